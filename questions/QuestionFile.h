@@ -1,0 +1,145 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+struct stat;
+
+namespace questions {
+
+// A question database is a flat file of records stored back to back, with no header, trailer or
+// count. Record k (from 0) starts at byte k * QuestionRecordSize. Layout of one record:
+//
+//   bytes   0 .. 99   question    Windows-1251, filled up at its end; trailing spaces are trimmed
+//   bytes 100 .. 119  variant A   20 bytes, kept exactly as stored (padding included)
+//   bytes 120 .. 139  variant B
+//   bytes 140 .. 159  variant C
+//   bytes 160 .. 179  variant D
+//   byte  180         number of the right variant: 1 = A, 2 = B, 3 = C, 4 = D (any byte accepted)
+//   bytes 181 .. 360  unused by the viewer: never read
+//
+// A field has no terminator: a zero byte is an ordinary character and stays in the text.
+inline constexpr std::int64_t QuestionRecordSize = 361;
+inline constexpr std::size_t QuestionFieldOffset = 0;
+inline constexpr std::size_t QuestionFieldSize = 100;
+inline constexpr std::size_t VariantFieldOffset = 100;
+inline constexpr std::size_t VariantFieldSize = 20;
+inline constexpr std::size_t VariantCount = 4;
+inline constexpr std::size_t AnswerByteOffset = 180;
+// The part of a record the viewer reads: the question, the four variants and the answer byte.
+inline constexpr std::size_t RecordReadSize = AnswerByteOffset + 1;
+
+// The texts of one record, as Windows-1251 bytes.
+struct QuestionTexts {
+  std::string Question;                            // 0 to 100 bytes, trailing spaces removed
+  std::array<std::string, VariantCount> Variants;  // A, B, C, D: 20 bytes each
+  std::string Answer;                              // one byte: (b + 64) mod 256, b = byte 180
+};
+
+// The letter shown for the answer byte b: code (b + 64) mod 256, so 1..4 give A..D.
+char AnswerLetter(unsigned char b);
+
+// Number of bytes of the question field at `question` (QuestionFieldSize bytes) that remain once
+// trailing spaces are removed. Only the space (code 32) counts as padding.
+std::size_t TrimmedQuestionLength(const char* question);
+
+// Decodes the first bytes of a record, as the reader would after reading `bytes` one by one in
+// file order: the question and the variants are emptied and filled with what `bytes` holds; the
+// question is trimmed only once its 100 bytes are complete; the answer letter is replaced only
+// when byte 180 is present, and otherwise keeps its value. `bytes` holds at most RecordReadSize
+// bytes; any further bytes are ignored.
+void DecodeRecordPrefix(std::span<const char> bytes, QuestionTexts& texts);
+
+// Failure codes of the file layer. The operating system's own errno is used for any other failure.
+inline constexpr int ErrFileNotFound = 2;
+inline constexpr int ErrInvalidFilename = 3;
+inline constexpr int ErrTooManyOpenFiles = 4;
+inline constexpr int ErrAccessDenied = 5;
+inline constexpr int ErrReadBeyondEnd = 100;
+inline constexpr int ErrDiskFull = 101;
+inline constexpr int ErrFileNotOpen = 103;
+inline constexpr int ErrInvalidNumericInput = 106;
+inline constexpr int ErrNegativeSeek = 131;
+
+// A failed operation of the file layer. what() is the English text shown to the user.
+class EInOutError : public std::runtime_error {
+ public:
+  // A failure of the file layer itself, with the text of its code.
+  explicit EInOutError(int code);
+  // A failure the operating system reported as `error` (an errno value): "I/O error <error>",
+  // whatever the number, since errno values overlap the file layer's own codes.
+  static EInOutError FromSystem(int error);
+
+  int Code() const noexcept { return code_; }
+
+  // "File not found" for 2, ..., "I/O error <code>" for a code without a text of its own.
+  static std::string TextFor(int code);
+
+ private:
+  EInOutError(int code, const std::string& text);
+
+  int code_;
+};
+
+// The operating-system calls under QuestionFile, POSIX-shaped: each returns -1 and sets errno on
+// failure. Tests replace it to make a call fail at a chosen moment.
+class FileSystem {
+ public:
+  FileSystem() = default;
+  FileSystem(const FileSystem&) = delete;
+  FileSystem& operator=(const FileSystem&) = delete;
+  virtual ~FileSystem() = default;
+
+  virtual int Open(const char* path, int flags) = 0;
+  virtual int Fstat(int fd, struct stat* st) = 0;
+  virtual ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset) = 0;
+  virtual int Close(int fd) = 0;
+
+  // The real calls. Lives for the whole program.
+  static FileSystem& Posix();
+};
+
+// The one question file of the viewer: a byte-addressed file, opened for reading only and never
+// written. It keeps no buffer: every Length() asks the file anew, every Read() reads the file, so
+// a change by another program is seen by the next operation. Every operation throws EInOutError
+// when it fails. Closed when constructed; the destructor releases a file that is still open.
+class QuestionFile {
+ public:
+  // `fs` must outlive the object.
+  explicit QuestionFile(FileSystem& fs = FileSystem::Posix());
+  QuestionFile(const QuestionFile&) = delete;
+  QuestionFile& operator=(const QuestionFile&) = delete;
+  ~QuestionFile();
+
+  // Opens the existing regular file at `path` for reading; nothing is ever created. Anything but
+  // a regular file (a folder, a FIFO, a device) is refused with ErrAccessDenied without waiting.
+  // The position is 0 afterwards. On failure the object stays closed. Requires IsOpen() false.
+  void Open(const std::string& path);
+  // Releases the file; it is closed afterwards even when the system reports an error.
+  void Close();
+  bool IsOpen() const noexcept { return fd_ >= 0; }
+
+  // The current length of the file in bytes.
+  std::int64_t Length();
+  // The next read starts at byte `position`. A position past the end is allowed (reads find
+  // nothing there); a negative one fails with ErrNegativeSeek.
+  void Seek(std::int64_t position);
+  // Reads the byte at the position and advances past it; ErrReadBeyondEnd when none is left.
+  unsigned char ReadByte();
+  // Reads up to into.size() bytes from the position and advances past them. Returns how many were
+  // read: fewer than asked only when the end of the file was reached.
+  std::size_t Read(std::span<char> into);
+
+ private:
+  FileSystem& fs_;
+  int fd_ = -1;
+  std::int64_t position_ = 0;
+};
+
+}  // namespace questions

@@ -1,0 +1,126 @@
+#pragma once
+
+// How data flows. The main window turns each user event into one command of ViewerState
+// (FileOpen, NextClick, ...). A command asks the QuestionFile for its length, reads at most one
+// record with GetQ and hands the record's texts to the screen through ViewerWindow, the one port
+// of this library to the windows, which the main window implements. The search (Search.h) reads
+// the file the same way and shows what it finds only through ViewerState::ShowQuestion. Record
+// texts travel as the file's own Windows-1251 bytes and are decoded by the window; the system's
+// own texts (messages, captions) are UTF-8. Nothing of the file is kept between two commands but
+// the texts of the last record read. A failure of the file layer leaves the running command as
+// EInOutError at the failing step; what the steps before it did stays done, and the window shows
+// the failure's text.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "QuestionFile.h"
+
+namespace questions {
+
+// The system's own texts.
+inline constexpr std::string_view MsgNoFileOpen = "Не открыт файл!!! Сначала откройте файл (F2)";
+inline constexpr std::string_view MsgNumberTooLarge = "Номер вопроса слишком велик!";
+inline constexpr std::string_view MsgGetQEndOfFile = "GetQ - Достигнут конец файла!";
+inline constexpr std::string_view NoFileCaption = "Файл не открыт!";
+inline constexpr std::string_view FileCaptionPrefix = "Файл - ";
+inline constexpr std::string_view ShowAnswerCaption = "Ответ";
+inline constexpr std::string_view HideAnswerCaption = "Убрать";
+inline constexpr std::string_view NoNumberText = "0";
+
+// The screen as the viewer sees it. The main window implements it and lives longer than the
+// ViewerState that writes to it. Calls come on the user-interface thread only.
+class ViewerWindow {
+ public:
+  enum class Field { Question, VariantA, VariantB, VariantC, VariantD, Answer1, NumL };
+  enum class LabelColour { Red, Black };
+
+  ViewerWindow(const ViewerWindow&) = delete;
+  ViewerWindow& operator=(const ViewerWindow&) = delete;
+
+  // Replaces the text of an edit field. `windows1251` holds record bytes (any byte, zero
+  // included) or ASCII digits.
+  virtual void SetFieldText(Field field, std::string_view windows1251) = 0;
+  // Sets the caption and colour of Label3: UTF-8, where a path is in the encoding the file chooser
+  // gave it.
+  virtual void SetFileLabel(std::string_view caption, LabelColour colour) = 0;
+  // Sets the caption of the ShowAnswers button (UTF-8).
+  virtual void SetShowAnswersCaption(std::string_view caption) = 0;
+  // Shows `text` (UTF-8) in the modal message box; returns once the user has closed it.
+  virtual void ShowMessage(std::string_view text) = 0;
+  // Runs the modal file chooser: the chosen path, or nothing when the user cancelled.
+  virtual std::optional<std::string> ExecuteOpenDialog() = 0;
+  // Closes the main window, which ends the program once control is back in the event loop.
+  virtual void CloseMainWindow() = 0;
+
+ protected:
+  ViewerWindow() = default;
+  ~ViewerWindow() = default;
+};
+
+// The viewer's one state for the whole run: the open question file, the position, the answer
+// switch and the texts of the last record read. Every command runs to its end or stops at the
+// step that threw EInOutError; a command that needs a file shows MsgNoFileOpen while none is open.
+// Offsets are 64-bit, so no sum of them overflows; for files under 2 GiB every value equals the
+// 32-bit one.
+class ViewerState {
+ public:
+  // `window` and `fs` must outlive the state.
+  explicit ViewerState(ViewerWindow& window, FileSystem& fs = FileSystem::Posix());
+  ViewerState(const ViewerState&) = delete;
+  ViewerState& operator=(const ViewerState&) = delete;
+
+  // The commands, named after the main window's handlers that run them.
+  void FormCreate();
+  // Runs the chooser and opens the chosen file. When the open fails, the viewer is back in its
+  // no-file state (empty fields, "0", Label3 red) and the failure is rethrown.
+  void FileOpen();
+  void FileExit();
+  void NextClick();
+  void PrevClick();
+  void ToBClick();
+  void BitBtn1Click();
+  void ShowAnswersClick();
+
+  // Stores `offset` as CurrentPos, then reads the record there and puts it on screen, or shows
+  // MsgNumberTooLarge when no complete record starts there.
+  void ShowQuestion(std::int64_t offset);
+
+  // Reads the record at `offset` into `texts`, or shows MsgGetQEndOfFile and leaves them alone
+  // when the record does not lie wholly within the file. On a failed read the texts hold what was
+  // read; the answer letter keeps its value.
+  void GetQ(std::int64_t offset, QuestionTexts& texts);
+  // The current length of the question file, asked anew.
+  std::int64_t QuestionFileSize();
+
+  std::int64_t CurrentPos() const noexcept { return current_pos_; }
+  bool NoFileOpen() const noexcept { return no_file_open_; }
+  bool AnswerShown() const noexcept { return answer_shown_; }
+  const QuestionTexts& Texts() const noexcept { return texts_; }
+  const std::string& NumberText() const noexcept { return number_text_; }
+
+  // The open file, for the search's own reads.
+  QuestionFile& File() noexcept { return question_file_; }
+  ViewerWindow& Window() noexcept { return window_; }
+
+ private:
+  // Shows MsgNoFileOpen and returns true when no file is open.
+  bool RefusedWithoutFile();
+  void ShowNumberText();
+  void ResetToNoFile();
+
+  ViewerWindow& window_;
+  std::int64_t current_pos_ = 0;
+  bool answer_shown_ = false;
+  bool no_file_open_ = true;
+  QuestionFile question_file_;
+  QuestionTexts texts_;
+  std::string number_text_;
+};
+
+// The decimal question number shown for `offset`: offset / 361 + 1, truncating toward zero.
+std::string NumberTextFor(std::int64_t offset);
+
+}  // namespace questions

@@ -1,0 +1,290 @@
+#include "Viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Bases.h"
+#include "RecordingWindow.h"
+
+namespace questions {
+namespace {
+
+using testing::NumberedBase;
+using testing::RecordingWindow;
+using testing::TempDir;
+using testing::WriteFile;
+using Field = ViewerWindow::Field;
+using Messages = std::vector<std::string>;
+
+// "Вопрос <n>" in Windows-1251, the question of record n of a NumberedBase.
+std::string QuestionOf(int n) { return "\xC2\xEE\xEF\xF0\xEE\xF1 " + std::to_string(n); }
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  ViewerTest() { viewer_.FormCreate(); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    WriteFile(dir_ / name, bytes);
+    return (dir_ / name).string();
+  }
+  // Opens `bytes` as a base through the file chooser.
+  std::string Open(const std::string& bytes, const std::string& name = "base.dat") {
+    const std::string path = Write(name, bytes);
+    window_.chooser_answers.push_back(path);
+    viewer_.FileOpen();
+    return path;
+  }
+  const std::string& Shown(Field field) const { return window_.Text(field); }
+  Messages Take() { return window_.TakeMessages(); }
+
+  TempDir dir_;
+  RecordingWindow window_;
+  ViewerState viewer_{window_};
+};
+
+TEST_F(ViewerTest, CommandsThatNeedAFileRefuseWithoutOne) {
+  const std::pair<const char*, void (ViewerState::*)()> commands[] = {
+      {"Next", &ViewerState::NextClick},
+      {"Prev", &ViewerState::PrevClick},
+      {"ToB", &ViewerState::ToBClick},
+      {"BitBtn1", &ViewerState::BitBtn1Click}};
+  for (auto [name, command] : commands) {
+    (viewer_.*command)();
+    EXPECT_EQ(Take(), Messages{std::string(MsgNoFileOpen)}) << name;
+  }
+  viewer_.ShowQuestion(361);
+  EXPECT_EQ(Take(), Messages{std::string(MsgNoFileOpen)});
+  EXPECT_EQ(window_.field_writes, 0);
+  EXPECT_EQ(viewer_.CurrentPos(), 0);
+  EXPECT_TRUE(viewer_.NoFileOpen());
+}
+
+TEST_F(ViewerTest, OpeningShowsTheFirstQuestionAndNamesTheFile) {
+  const std::string path = Open(NumberedBase(3));
+  EXPECT_EQ(window_.label3, "Файл - " + path);
+  EXPECT_EQ(window_.label3_colour, ViewerWindow::LabelColour::Black);
+  EXPECT_EQ(Shown(Field::Question), QuestionOf(1));
+  EXPECT_EQ(Shown(Field::VariantA), "A1" + std::string(18, ' '));
+  EXPECT_EQ(Shown(Field::VariantD), "D1" + std::string(18, ' '));
+  EXPECT_EQ(Shown(Field::NumL), "1");
+  EXPECT_EQ(Shown(Field::Answer1), "") << "the answer is hidden";
+  EXPECT_TRUE(Take().empty());
+  EXPECT_FALSE(viewer_.NoFileOpen());
+}
+
+struct NavigationCase {
+  const char* name;
+  int records;
+  std::size_t tail;
+  std::string steps;  // n: Next, p: Prev, t: ToB, e: BitBtn1
+  std::vector<int> numbers;
+};
+
+class NavigationTest : public ViewerTest, public ::testing::WithParamInterface<NavigationCase> {};
+
+TEST_P(NavigationTest, StepsAndWrapsRoundAtBothEnds) {
+  const NavigationCase& c = GetParam();
+  Open(NumberedBase(c.records, c.tail));
+  ASSERT_EQ(c.steps.size(), c.numbers.size());
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    switch (c.steps[i]) {
+      case 'n': viewer_.NextClick(); break;
+      case 'p': viewer_.PrevClick(); break;
+      case 't': viewer_.ToBClick(); break;
+      case 'e': viewer_.BitBtn1Click(); break;
+    }
+    const int n = c.numbers[i];
+    EXPECT_EQ(Shown(Field::NumL), std::to_string(n)) << "step " << i << " '" << c.steps[i] << "'";
+    EXPECT_EQ(Shown(Field::Question), QuestionOf(n)) << "step " << i;
+    EXPECT_EQ(viewer_.CurrentPos(), (n - 1) * QuestionRecordSize);
+  }
+  EXPECT_TRUE(Take().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bases, NavigationTest,
+    ::testing::Values(NavigationCase{"OneRecord", 1, 0, "npe", {1, 1, 1}},
+                      NavigationCase{"FiveRecords", 5, 0, "nnepptnpn", {2, 3, 5, 4, 3, 1, 2, 1, 2}},
+                      NavigationCase{"WrapForward", 3, 0, "ennn", {3, 1, 2, 3}},
+                      NavigationCase{"WrapBackward", 3, 0, "ppp", {3, 2, 1}},
+                      NavigationCase{"TailIsNeverShown", 3, 200, "ennpe", {3, 1, 2, 1, 3}},
+                      NavigationCase{"TailOfOneByte", 2, 1, "nnpp", {2, 1, 2, 1}},
+                      NavigationCase{"TailOf360Bytes", 2, 360, "pne", {2, 1, 2}}),
+    [](const auto& row) { return row.param.name; });
+
+TEST_F(ViewerTest, ARefusedOffsetIsStoredAndTheWindowKeepsTheQuestion) {
+  Open(NumberedBase(4, 100));
+  viewer_.NextClick();
+  const int writes = window_.field_writes;
+  for (std::int64_t offset : {4 * QuestionRecordSize, 9 * QuestionRecordSize}) {
+    viewer_.ShowQuestion(offset);
+    EXPECT_EQ(Take(), Messages{std::string(MsgNumberTooLarge)});
+    EXPECT_EQ(viewer_.CurrentPos(), offset);
+    EXPECT_EQ(window_.field_writes, writes) << "nothing in the window changes";
+  }
+  // Prev steps back one record from the refused offset: its number shows, the record is refused.
+  viewer_.PrevClick();
+  EXPECT_EQ(Shown(Field::NumL), "9");
+  EXPECT_EQ(Shown(Field::Question), QuestionOf(2));
+  EXPECT_EQ(Take(), Messages{std::string(MsgNumberTooLarge)});
+  viewer_.NextClick();
+  EXPECT_EQ(Shown(Field::NumL), "1") << "Next from beyond the end wraps to the first question";
+  viewer_.ShowQuestion(4 * QuestionRecordSize);
+  Take();
+  viewer_.PrevClick();
+  EXPECT_EQ(Shown(Field::NumL), "4");
+  EXPECT_EQ(Shown(Field::Question), QuestionOf(4));
+}
+
+class ShortFileTest : public ViewerTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(ShortFileTest, HoldsNoQuestion) {
+  Open(NumberedBase(2));
+  viewer_.NextClick();
+  const std::string path = Open(std::string(GetParam(), 'x'), "short.dat");
+  EXPECT_EQ(window_.label3, "Файл - " + path);
+  EXPECT_EQ(Take(), Messages{std::string(MsgNumberTooLarge)}) << "shown once";
+  EXPECT_EQ(Shown(Field::Question), QuestionOf(2)) << "the window keeps the previous question";
+  EXPECT_EQ(Shown(Field::NumL), "2");
+  viewer_.NextClick();
+  viewer_.ToBClick();
+  EXPECT_EQ(Take(), (Messages{std::string(MsgNumberTooLarge), std::string(MsgNumberTooLarge)}));
+
+  try {
+    viewer_.PrevClick();
+    FAIL() << "no failure";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Code(), ErrNegativeSeek);
+  }
+  EXPECT_EQ(Shown(Field::NumL), "0");
+  EXPECT_EQ(viewer_.CurrentPos(), -QuestionRecordSize);
+
+  window_.SetFieldText(Field::NumL, "7");
+  viewer_.ToBClick();
+  Take();
+  EXPECT_THROW(viewer_.BitBtn1Click(), EInOutError);
+  EXPECT_EQ(Shown(Field::NumL), "7") << "BitBtn1 leaves NumL alone";
+  EXPECT_EQ(viewer_.CurrentPos(), -QuestionRecordSize);
+  EXPECT_TRUE(Take().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortFileTest, ::testing::Values(0, 1, 360));
+
+TEST_F(ViewerTest, TheAnswerSwitchWorksWithAndWithoutAFile) {
+  viewer_.ShowAnswersClick();
+  EXPECT_EQ(window_.show_answers_caption, "Убрать");
+  EXPECT_EQ(Shown(Field::Answer1), "");
+  viewer_.ShowAnswersClick();
+  EXPECT_EQ(window_.show_answers_caption, "Ответ");
+  viewer_.ShowAnswersClick();
+
+  Open(NumberedBase(5));
+  EXPECT_EQ(Shown(Field::Answer1), "A") << "opening with the answer shown shows it at once";
+  viewer_.NextClick();
+  EXPECT_EQ(Shown(Field::Answer1), "B");
+  viewer_.BitBtn1Click();
+  EXPECT_EQ(Shown(Field::Answer1), "A");
+  viewer_.ShowAnswersClick();
+  EXPECT_EQ(Shown(Field::Answer1), "");
+  EXPECT_EQ(window_.show_answers_caption, "Ответ");
+  viewer_.PrevClick();
+  viewer_.NextClick();
+  EXPECT_EQ(Shown(Field::Answer1), "") << "stays hidden while moving";
+  viewer_.ShowAnswersClick();
+  EXPECT_EQ(Shown(Field::Answer1), "A");
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(ViewerTest, CancellingTheChooserChangesNothing) {
+  viewer_.FileOpen();
+  EXPECT_TRUE(viewer_.NoFileOpen());
+  EXPECT_EQ(window_.field_writes, 0);
+
+  Open(NumberedBase(5));
+  viewer_.NextClick();
+  viewer_.NextClick();
+  const int writes = window_.field_writes;
+  const std::string label = window_.label3;
+  viewer_.FileOpen();
+  EXPECT_EQ(viewer_.CurrentPos(), 2 * QuestionRecordSize);
+  EXPECT_EQ(window_.field_writes, writes);
+  EXPECT_EQ(window_.label3, label);
+  EXPECT_TRUE(viewer_.File().IsOpen());
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(ViewerTest, AFileChangedBetweenCommandsIsSeenByTheNextOne) {
+  const std::string path = Open(NumberedBase(2));
+  viewer_.BitBtn1Click();
+  EXPECT_EQ(Shown(Field::NumL), "2");
+  WriteFile(path, NumberedBase(6));  // the same file, grown
+  viewer_.BitBtn1Click();
+  EXPECT_EQ(Shown(Field::NumL), "6");
+  std::filesystem::resize_file(path, 3 * QuestionRecordSize);
+  viewer_.NextClick();
+  EXPECT_EQ(Shown(Field::NumL), "1") << "Next past the new end wraps";
+  viewer_.PrevClick();
+  EXPECT_EQ(Shown(Field::NumL), "3");
+  std::filesystem::resize_file(path, 0);
+  viewer_.ToBClick();
+  EXPECT_EQ(Take(), Messages{std::string(MsgNumberTooLarge)});
+}
+
+TEST_F(ViewerTest, AFailedOpenReturnsToTheNoFileState) {
+  viewer_.ShowAnswersClick();
+  Open(NumberedBase(3));
+  viewer_.NextClick();
+  window_.chooser_answers.push_back((dir_ / "missing.dat").string());
+  try {
+    viewer_.FileOpen();
+    FAIL() << "no failure";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Code(), ErrFileNotFound);
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  EXPECT_TRUE(viewer_.NoFileOpen());
+  EXPECT_FALSE(viewer_.File().IsOpen()) << "the previous file was closed";
+  EXPECT_EQ(window_.label3, "Файл не открыт!");
+  EXPECT_EQ(window_.label3_colour, ViewerWindow::LabelColour::Red);
+  for (Field field : {Field::Question, Field::VariantA, Field::VariantB, Field::VariantC,
+                      Field::VariantD, Field::Answer1}) {
+    EXPECT_EQ(Shown(field), "");
+  }
+  EXPECT_EQ(Shown(Field::NumL), "0");
+  EXPECT_TRUE(viewer_.AnswerShown()) << "the answer switch stays as it was";
+  viewer_.NextClick();
+  EXPECT_EQ(Take(), Messages{std::string(MsgNoFileOpen)});
+  Open(NumberedBase(3));
+  EXPECT_EQ(Shown(Field::Question), QuestionOf(1));
+}
+
+TEST_F(ViewerTest, ExitClosesTheFileAndTheMainWindow) {
+  viewer_.FileExit();
+  EXPECT_TRUE(window_.closed);
+  EXPECT_TRUE(Take().empty());
+
+  RecordingWindow window;
+  ViewerState viewer(window);
+  viewer.FormCreate();
+  window.chooser_answers.push_back(Write("b.dat", NumberedBase(1)));
+  viewer.FileOpen();
+  ASSERT_TRUE(viewer.File().IsOpen());
+  viewer.FileExit();
+  EXPECT_FALSE(viewer.File().IsOpen());
+  EXPECT_TRUE(window.closed);
+}
+
+TEST(NumberTextTest, IsTheOffsetsRecordNumber) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "1"}, {360, "1"}, {361, "2"}, {722, "3"}, {-361, "0"}, {-1, "1"}, {-722, "-1"},
+      {std::int64_t{2147483647} / 361 * 361, "5948709"}, {std::int64_t{1} << 40, "3045738582"}};
+  for (auto [offset, text] : cases) {
+    EXPECT_EQ(NumberTextFor(offset), text) << offset;
+  }
+}
+
+}  // namespace
+}  // namespace questions

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The project's test command: installs what is missing, builds twice (a normal build and one with
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test of both under a private X11
+# session.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/release -j "$jobs"
+
+CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DVIEWER_SANITIZE=ON -DVIEWER_BENCH=OFF
+cmake --build build/asan -j "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+bash scripts/with-x11.sh bash -c '
+  set -e
+  ctest --test-dir build/release --output-on-failure -j "'"$jobs"'"
+  ctest --test-dir build/asan --output-on-failure -j "'"$jobs"'"
+'

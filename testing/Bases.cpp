@@ -1,0 +1,73 @@
+#include "Bases.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "QuestionFile.h"
+
+namespace questions::testing {
+
+namespace {
+
+void PutField(std::string& record, std::size_t offset, std::size_t size, std::string_view text,
+              char fill) {
+  for (std::size_t i = 0; i < size; ++i) {
+    record[offset + i] = i < text.size() ? text[i] : fill;
+  }
+}
+
+}  // namespace
+
+std::string EncodeRecord(const RecordSpec& spec) {
+  std::string record(static_cast<std::size_t>(QuestionRecordSize), spec.unused);
+  PutField(record, QuestionFieldOffset, QuestionFieldSize, spec.question, spec.fill);
+  for (std::size_t v = 0; v < VariantCount; ++v) {
+    PutField(record, VariantFieldOffset + v * VariantFieldSize, VariantFieldSize, spec.variants[v],
+             spec.fill);
+  }
+  record[AnswerByteOffset] = static_cast<char>(spec.answer);
+  return record;
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) {
+    throw std::runtime_error("cannot write " + path.string());
+  }
+}
+
+std::string NumberedBase(int count, std::size_t tail) {
+  // "Вопрос " in Windows-1251.
+  static const std::string question_word = "\xC2\xEE\xEF\xF0\xEE\xF1 ";
+  std::string base;
+  base.reserve(static_cast<std::size_t>(count) * QuestionRecordSize + tail);
+  for (int n = 1; n <= count; ++n) {
+    const std::string number = std::to_string(n);
+    base += EncodeRecord({question_word + number,
+                          {"A" + number, "B" + number, "C" + number, "D" + number},
+                          static_cast<unsigned char>((n - 1) % 4 + 1)});
+  }
+  base.append(tail, 'T');
+  return base;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "questions-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  }
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace questions::testing

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace questions::testing {
+
+// One question to write, its texts as Windows-1251 bytes. Texts longer than their field are cut;
+// shorter ones are filled up with `fill`.
+struct RecordSpec {
+  std::string question;
+  std::array<std::string, 4> variants;
+  unsigned char answer = 1;
+  char fill = ' ';
+  char unused = '\0';  // what bytes 181..360 hold
+};
+
+// The 361 bytes of one record.
+std::string EncodeRecord(const RecordSpec& spec);
+
+// Writes `bytes` to `path`, replacing the file.
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+// A base of `count` records whose question is "Вопрос <n>" (n from 1) in Windows-1251, variants
+// "A<n>", "B<n>", ..., answer (n - 1) % 4 + 1, followed by `tail` extra bytes.
+std::string NumberedBase(int count, std::size_t tail = 0);
+
+// A folder under the system's temporary folder, removed with everything in it on destruction.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace questions::testing

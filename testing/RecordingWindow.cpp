@@ -1,0 +1,45 @@
+#include "RecordingWindow.h"
+
+#include <utility>
+
+namespace questions::testing {
+
+RecordingWindow::RecordingWindow()
+    : label3(NoFileCaption), show_answers_caption(ShowAnswerCaption) {
+  for (Field field : {Field::Question, Field::VariantA, Field::VariantB, Field::VariantC,
+                      Field::VariantD, Field::Answer1}) {
+    fields[field] = "";
+  }
+  fields[Field::NumL] = std::string(NoNumberText);
+}
+
+void RecordingWindow::SetFieldText(Field field, std::string_view windows1251) {
+  fields[field] = std::string(windows1251);
+  ++field_writes;
+}
+
+void RecordingWindow::SetFileLabel(std::string_view caption, LabelColour colour) {
+  label3 = std::string(caption);
+  label3_colour = colour;
+}
+
+void RecordingWindow::SetShowAnswersCaption(std::string_view caption) {
+  show_answers_caption = std::string(caption);
+}
+
+void RecordingWindow::ShowMessage(std::string_view text) { messages.emplace_back(text); }
+
+std::optional<std::string> RecordingWindow::ExecuteOpenDialog() {
+  if (chooser_answers.empty()) {
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = std::move(chooser_answers.front());
+  chooser_answers.pop_front();
+  return answer;
+}
+
+void RecordingWindow::CloseMainWindow() { closed = true; }
+
+std::vector<std::string> RecordingWindow::TakeMessages() { return std::exchange(messages, {}); }
+
+}  // namespace questions::testing

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Viewer.h"
+
+namespace questions::testing {
+
+// A ViewerWindow that remembers what the viewer showed: the last text of every field, Label3, the
+// caption of ShowAnswers, every message in order, and whether the main window was closed. The
+// file chooser answers from `chooser_answers`, front first; when it is empty, it is cancelled.
+class RecordingWindow final : public ViewerWindow {
+ public:
+  RecordingWindow();
+
+  void SetFieldText(Field field, std::string_view windows1251) override;
+  void SetFileLabel(std::string_view caption, LabelColour colour) override;
+  void SetShowAnswersCaption(std::string_view caption) override;
+  void ShowMessage(std::string_view text) override;
+  std::optional<std::string> ExecuteOpenDialog() override;
+  void CloseMainWindow() override;
+
+  const std::string& Text(Field field) const { return fields.at(field); }
+  // Every message since the last call, and forgets them.
+  std::vector<std::string> TakeMessages();
+
+  std::map<Field, std::string> fields;
+  int field_writes = 0;
+  std::string label3;
+  LabelColour label3_colour = LabelColour::Red;
+  std::string show_answers_caption;
+  std::vector<std::string> messages;
+  std::deque<std::optional<std::string>> chooser_answers;
+  bool closed = false;
+};
+
+}  // namespace questions::testing
