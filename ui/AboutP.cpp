@@ -1,0 +1,80 @@
+#include "AboutP.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+
+#include "Look.h"
+
+namespace {
+
+QLabel* NewLabel(QWidget* parent, const char* text, int x, int y, const QFont& font,
+                 const QColor& colour) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(font);
+  look::SetTextColour(label, colour);
+  look::FillBackground(label, look::Navy);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+// An address that looks like a link and does nothing when clicked.
+QLabel* NewAddress(QWidget* parent, const char* text, int x, int y) {
+  QFont font = look::MsSansSerif(11, true);
+  font.setUnderline(true);
+  QLabel* label = NewLabel(parent, text, x, y, font, look::Aqua);
+  label->setCursor(Qt::PointingHandCursor);
+  return label;
+}
+
+}  // namespace
+
+TForm2::TForm2() : QWidget(nullptr) {
+  CreateControls();
+  ConnectControls();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::CreateControls() {
+  setWindowTitle(QString::fromUtf8("О программе"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setFixedSize(290, 201);
+  look::FillBackground(this, look::Navy);
+  move(308, 174);
+
+  Emblem = new QLabel(this);
+  Emblem->setGeometry(8, 16, 57, 65);
+  Emblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Emblem->setPixmap(look::Picture("emblem"));
+  Emblem->setAccessibleName(QString::fromUtf8("Эмблема"));
+  Label1 = NewLabel(this, "Просмотр вопросов", 72, 8, look::Arial(19, true, true), look::Red);
+  Label2 = NewLabel(this, "компьютерной игры", 88, 32, look::MsSansSerif(16, true), look::Red);
+  Label3 = NewLabel(this, "Тиверон", 72, 56, look::Arial(24, true), look::Yellow);
+  Label4 = NewLabel(this, "Сайт: ", 8, 88, look::MsSansSerif(11), look::White);
+  Label6 = NewAddress(this, "www.tiveron.example", 48, 88);
+  Label5 = NewLabel(this, "E-mail: ", 8, 104, look::MsSansSerif(11), look::White);
+  Label7 = NewAddress(this, "author@tiveron.example", 48, 104);
+  Label8 = NewLabel(this, "Игру \"Тиверон\" Вы можете скачать по адресу:", 8, 128,
+                    look::MsSansSerif(11), look::Yellow);
+  Label9 = NewAddress(this, "games.tiveron.example", 8, 144);
+
+  SpeedButton1 = new QToolButton(this);
+  SpeedButton1->setText(QString::fromUtf8("Всё"));
+  SpeedButton1->setGeometry(48, 168, 193, 25);
+  SpeedButton1->setFont(look::MsSansSerif(19, true));
+  SpeedButton1->setAutoRaise(true);
+  SpeedButton1->setFocusPolicy(Qt::NoFocus);
+  SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  look::SetTextColour(SpeedButton1, look::Lime);
+}
+
+void TForm2::ConnectControls() {
+  connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
+}
+
+void TForm2::SpeedButton1Click() { hide(); }

@@ -1,0 +1,103 @@
+#include "Find.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <optional>
+
+#include "Boxes.h"
+#include "Hints.h"
+#include "Look.h"
+#include "Main.h"
+#include "Search.h"
+
+namespace {
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* text, const QRect& geometry, bool ticked) {
+  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+  box->setGeometry(geometry);
+  box->setChecked(ticked);
+  return box;
+}
+
+}  // namespace
+
+TFFind::TFFind(TMainForm& main_form) : QWidget(nullptr), main_form_(main_form) {
+  CreateControls();
+  ConnectControls();
+}
+
+TFFind::~TFFind() = default;
+
+void TFFind::CreateControls() {
+  setWindowTitle(QString::fromUtf8("Поиск вопросов"));
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  // Closing the main window ends the program, whether or not this one is on show.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setFont(look::MsSansSerif(11));
+  setFixedSize(540, 66);
+  move(208, 228);
+
+  Label1 = new QLabel(QString::fromUtf8("Искать:"), this);
+  Label1->setFont(look::MsSansSerif(13));
+  Label1->move(8, 8);
+  Label1->adjustSize();
+  F = new QLineEdit(this);
+  F->setGeometry(64, 8, 465, 21);
+  F->setAccessibleName(QString::fromUtf8("Искать"));
+  Label1->setBuddy(F);
+  FinQ = NewCheckBox(this, "В вопросах", {8, 40, 89, 25}, true);
+  FinV = NewCheckBox(this, "В вариантах ответов", {96, 40, 129, 25}, false);
+  CheckBox2 = NewCheckBox(this, "По номеру", {240, 40, 97, 25}, false);
+  const QString number_hint =
+      QString::fromUtf8("В поле \"Искать\" введите номер вопроса и нажмите кнопку \"Найти далее\"");
+  HintTracker::SetHint(CheckBox2, number_hint);
+  CheckBox2->setToolTip(HintTracker::LongHint(number_hint));
+  Button1 = new QPushButton(QString::fromUtf8("Найти далее"), this);
+  Button1->setGeometry(424, 40, 105, 25);
+  // Enter presses the button only while it has the focus: there is no default button.
+  Button1->setAutoDefault(true);
+
+  setTabOrder(F, FinQ);
+  setTabOrder(FinQ, FinV);
+  setTabOrder(FinV, Button1);
+  setTabOrder(Button1, CheckBox2);
+  F->setFocus();
+}
+
+void TFFind::ConnectControls() {
+  connect(CheckBox2, &QCheckBox::toggled, this, &TFFind::CheckBox2Click);
+  connect(Button1, &QPushButton::clicked, this, &TFFind::Button1Click);
+}
+
+void TFFind::PlaceFindWindow() {
+  const QRect main_frame = main_form_.frameGeometry();
+  move(main_frame.left(), main_frame.top() + main_frame.height());
+}
+
+void TFFind::CheckBox2Click() {
+  FinQ->setEnabled(!CheckBox2->isChecked());
+  FinV->setEnabled(!CheckBox2->isChecked());
+}
+
+void TFFind::Button1Click() {
+  questions::ViewerState& viewer = main_form_.Viewer();
+  const QString text = F->text();
+  RunCommand([&] {
+    if (CheckBox2->isChecked()) {
+      // The number syntax is ASCII alone, the same in every encoding.
+      questions::GoToNumber(viewer, text.toUtf8().toStdString());
+      return;
+    }
+    const std::optional<QByteArray> bytes = look::ToWindows1251(text);
+    if (!bytes) {
+      // A character the file's code page cannot hold is in no record: the scan finds nothing.
+      questions::FindNext(viewer, {}, false, false);
+      return;
+    }
+    questions::FindNext(viewer, std::string_view(bytes->constData(), bytes->size()),
+                        FinQ->isChecked(), FinV->isChecked());
+  });
+}

@@ -1,0 +1,73 @@
+#include "Hints.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVariant>
+#include <QWidget>
+#include <utility>
+
+namespace {
+
+constexpr char HintProperty[] = "hint";
+
+}  // namespace
+
+HintTracker::HintTracker(std::function<void(const QString&)> handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)) {
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &HintTracker::TakeHintUnderPointer);
+}
+
+void HintTracker::SetHint(QObject* control, const QString& hint) {
+  control->setProperty(HintProperty, hint);
+}
+
+QString HintTracker::HintOf(QObject* control) {
+  for (QObject* o = control; o != nullptr; o = o->parent()) {
+    const QString hint = o->property(HintProperty).toString();
+    if (!hint.isEmpty()) {
+      return hint;
+    }
+    if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+      break;
+    }
+  }
+  return {};
+}
+
+QString HintTracker::LongHint(const QString& hint) {
+  const qsizetype bar = hint.indexOf(u'|');
+  return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+void HintTracker::TrackMenus(QMenuBar* menu_bar) {
+  // Highlighting a top-level menu, or closing one, leaves no hint.
+  connect(menu_bar, &QMenuBar::hovered, this, [this] { Change({}); });
+  for (QAction* item : menu_bar->actions()) {
+    if (QMenu* menu = item->menu()) {
+      connect(menu, &QMenu::aboutToShow, this, [this] { Change({}); });
+      connect(menu, &QMenu::aboutToHide, this, [this] { Change({}); });
+      connect(menu, &QMenu::hovered, this,
+              [this](QAction* action) { Change(LongHint(HintOf(action))); });
+    }
+  }
+}
+
+void HintTracker::Change(const QString& hint) {
+  if (hint != hint_) {
+    hint_ = hint;
+    handler_(hint_);
+  }
+}
+
+void HintTracker::TakeHintUnderPointer() {
+  if (QApplication::activePopupWidget() != nullptr) {
+    return;  // an open menu reports its highlighted item itself
+  }
+  QWidget* control = QApplication::widgetAt(QCursor::pos());
+  Change(control == nullptr ? QString() : LongHint(HintOf(control)));
+}

@@ -1,0 +1,120 @@
+#include "Look.h"
+
+#include <QBitmap>
+#include <QByteArray>
+#include <QIcon>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QWidget>
+
+// The pictures are compiled into this library, whose unreferenced parts a linker may drop: their
+// registration is called from here.
+static void LoadPictures() {
+  static const bool loaded = [] {
+    Q_INIT_RESOURCE(pictures);
+    return true;
+  }();
+  (void)loaded;
+}
+
+namespace look {
+
+namespace {
+
+QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixel_size, bool bold,
+             bool italic) {
+  QFont font;
+  font.setFamilies(families);
+  font.setStyleHint(hint);
+  font.setPixelSize(pixel_size);
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+}  // namespace
+
+QFont MsSansSerif(int pixel_size, bool bold) {
+  return FontOf({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"},
+                QFont::SansSerif, pixel_size, bold, false);
+}
+
+QFont MsSerif(int pixel_size) {
+  return FontOf({"MS Serif", "Liberation Serif", "Times New Roman", "DejaVu Serif"}, QFont::Serif,
+                pixel_size, false, false);
+}
+
+QFont Arial(int pixel_size, bool bold, bool italic) {
+  return FontOf({"Arial", "Liberation Sans", "DejaVu Sans"}, QFont::SansSerif, pixel_size, bold,
+                italic);
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::WindowText, colour);
+    palette.setColor(group, QPalette::Text, colour);
+    palette.setColor(group, QPalette::ButtonText, colour);
+  }
+  widget->setPalette(palette);
+}
+
+void FillBackground(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  palette.setColor(QPalette::Button, colour);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+QPixmap Picture(const char* name) {
+  LoadPictures();
+  return QPixmap(QStringLiteral(":/pictures/%1.xpm").arg(QLatin1String(name)));
+}
+
+QIcon ButtonPicture(const char* name) {
+  QPixmap pixmap = Picture(name);
+  const QImage image = pixmap.toImage();
+  pixmap.setMask(pixmap.createMaskFromColor(image.pixelColor(0, image.height() - 1)));
+  return QIcon(pixmap);
+}
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString FromWindows1251(std::string_view bytes) {
+  QStringDecoder decoder("windows-1251");
+  return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::optional<QByteArray> ToWindows1251(const QString& text) {
+  QStringEncoder encoder("windows-1251");
+  QByteArray bytes = encoder.encode(text);
+  // A character the code page has no place for comes out as a substitute; only a text that
+  // decodes back to itself is the user's text.
+  if (encoder.hasError() ||
+      FromWindows1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) !=
+          text) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+QString OneLine(QString text) {
+  for (QChar& c : text) {
+    if (c.unicode() < 0x20) {
+      c = QChar(0x2400 + c.unicode());
+    } else if (c.unicode() == 0x7F) {
+      c = QChar(0x2421);
+    } else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+      c = QChar(0x2424);
+    }
+  }
+  return text;
+}
+
+}  // namespace look

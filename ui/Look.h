@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <optional>
+#include <string_view>
+
+class QByteArray;
+class QIcon;
+class QLabel;
+class QPixmap;
+class QWidget;
+
+// What the windows share: the program's title, fonts, colours, pictures and text conversion.
+namespace look {
+
+// The program's title: the caption of every message box and error box.
+inline constexpr char ApplicationTitle[] = "Просмотр вопросов \"Тиверон\"";
+
+inline constexpr QColor Red{255, 0, 0};
+inline constexpr QColor Navy{0, 0, 128};
+inline constexpr QColor Yellow{255, 255, 0};
+inline constexpr QColor White{255, 255, 255};
+inline constexpr QColor Aqua{0, 255, 255};
+inline constexpr QColor Lime{0, 255, 0};
+
+// The windows' fonts by pixel height (pixels at 96 dots per inch). Where the named family is not
+// installed, the nearest installed one of the same kind is taken.
+QFont MsSansSerif(int pixel_size, bool bold = false);
+QFont MsSerif(int pixel_size);
+QFont Arial(int pixel_size, bool bold = false, bool italic = false);
+
+// Sets the colour of a widget's text (labels, edits, buttons).
+void SetTextColour(QWidget* widget, const QColor& colour);
+// Gives a widget a background of its own in `colour`.
+void FillBackground(QWidget* widget, const QColor& colour);
+
+// A picture of ui/pictures by its file name without the extension ("next", "icon", ...).
+QPixmap Picture(const char* name);
+// A button picture: the colour of its bottom-left pixel is made transparent.
+QIcon ButtonPicture(const char* name);
+
+// One of the system's own texts (UTF-8).
+QString FromUtf8(std::string_view text);
+
+// A text of a question file (Windows-1251 bytes, zero bytes included) as shown.
+QString FromWindows1251(std::string_view bytes);
+// What the user typed, as the Windows-1251 bytes of the file, or nothing when a character has no
+// place in that code page.
+std::optional<QByteArray> ToWindows1251(const QString& text);
+
+// A text that comes from outside (a file name) made safe for a one-line plain label: control
+// characters are shown as their visible symbols instead of breaking the line.
+QString OneLine(QString text);
+
+}  // namespace look

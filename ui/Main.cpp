@@ -1,0 +1,331 @@
+#include "Main.h"
+
+#include <QAction>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "AboutP.h"
+#include "Boxes.h"
+#include "Find.h"
+#include "Hints.h"
+#include "Look.h"
+
+namespace {
+
+constexpr int ClientWidth = 539;
+constexpr int ClientHeight = 218;
+constexpr int StatusLineHeight = 23;
+
+QLabel* NewLabel(QWidget* parent, const char* text, int x, int y, const QFont& font) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(font);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+// A field the viewer writes to: read-only unless the user may type into it, on the button face.
+QLineEdit* NewEdit(QWidget* parent, const QRect& geometry, bool read_only, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setGeometry(geometry);
+  edit->setReadOnly(read_only);
+  edit->setAccessibleName(QString::fromUtf8(name));
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+  edit->setPalette(palette);
+  return edit;
+}
+
+QPushButton* NewPictureButton(QWidget* parent, const QRect& geometry, const char* picture,
+                              const char* hint, const char* name) {
+  auto* button = new QPushButton(parent);
+  button->setGeometry(geometry);
+  button->setIcon(look::ButtonPicture(picture));
+  button->setIconSize(QSize(32, 32));
+  // Enter presses a focused button, as Space does.
+  button->setAutoDefault(true);
+  button->setAccessibleName(QString::fromUtf8(name));
+  if (hint != nullptr) {
+    HintTracker::SetHint(button, QString::fromUtf8(hint));
+  }
+  return button;
+}
+
+// The folder the file chooser opens first.
+QString InitialFolder() {
+#ifdef Q_OS_WIN
+  const QString folder = QStringLiteral("C:\\Games\\Tiveron");
+#else
+  const QString folder = QDir::home().filePath(QStringLiteral("Games/Tiveron"));
+#endif
+  return QDir(folder).exists() ? folder : QDir::currentPath();
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), viewer_(*this) {
+  CreateControls();
+  ConnectControls();
+  FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateControls() {
+  setWindowTitle(QString::fromUtf8("Программа просмотра вопросов игры \"Тиверон\""));
+  setWindowIconText(QString::fromUtf8(look::ApplicationTitle));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(look::MsSansSerif(11));
+
+  MainMenu = new QMenuBar(this);
+  setMenuBar(MainMenu);
+  QMenu* file_menu = MainMenu->addMenu(QString::fromUtf8("&Файл"));
+  FileOpenItem = file_menu->addAction(QString::fromUtf8("&Открыть"));
+  FileOpenItem->setShortcut(Qt::Key_F2);
+  HintTracker::SetHint(FileOpenItem, QString::fromUtf8("Открыть файл вопросов"));
+  FileExitItem = file_menu->addAction(QString::fromUtf8("В&ыход"));
+  FileExitItem->setShortcut(Qt::Key_F10);
+  HintTracker::SetHint(FileExitItem, QString::fromUtf8("Выход из программы"));
+  QMenu* help_menu = MainMenu->addMenu(QString::fromUtf8("&Помощь"));
+  HelpAboutItem = help_menu->addAction(QString::fromUtf8("&О программе"));
+  HelpAboutItem->setShortcut(Qt::Key_F1);
+  HintTracker::SetHint(HelpAboutItem, QString::fromUtf8("Краткая информация о программе"));
+  for (QAction* item : {FileOpenItem, FileExitItem, HelpAboutItem}) {
+    // The shortcuts act from every window of the program, and from none while a modal box is open.
+    item->setShortcutContext(Qt::ApplicationShortcut);
+  }
+
+  auto* client = new QWidget(this);
+  client->setFixedSize(ClientWidth, ClientHeight - StatusLineHeight);
+  setCentralWidget(client);
+
+  const QFont bold13 = look::MsSansSerif(13, true);
+  Label1 = NewLabel(client, "Вопрос №", 8, 16, bold13);
+  NumL = NewEdit(client, {80, 16, 41, 21}, true, "Номер вопроса");
+  NumL->setFont(look::MsSansSerif(11, true));
+  NumL->setText(look::FromUtf8(questions::NoNumberText));
+  Label3 = NewLabel(client, "", 128, 16, look::MsSansSerif(13));
+  SetFileLabel(questions::NoFileCaption, LabelColour::Red);
+  Question = NewEdit(client, {8, 40, 521, 21}, true, "Вопрос");
+  ALabel = NewLabel(client, "A:", 8, 72, bold13);
+  VariantA = NewEdit(client, {24, 72, 217, 21}, true, "Вариант A");
+  BLabel = NewLabel(client, "B:", 248, 72, bold13);
+  VariantB = NewEdit(client, {264, 72, 217, 21}, true, "Вариант B");
+  CLabel = NewLabel(client, "C:", 8, 112, bold13);
+  VariantC = NewEdit(client, {24, 112, 217, 21}, true, "Вариант C");
+  DLabel = NewLabel(client, "D:", 248, 112, bold13);
+  VariantD = NewEdit(client, {264, 112, 217, 21}, true, "Вариант D");
+  Answer1 = NewEdit(client, {496, 72, 33, 45}, false, "Правильный ответ");
+  Answer1->setFont(look::MsSansSerif(32));
+  look::SetTextColour(Answer1, look::Red);
+
+  ShowAnswers = new QPushButton(look::FromUtf8(questions::ShowAnswerCaption), client);
+  ShowAnswers->setGeometry(496, 120, 33, 17);
+  ShowAnswers->setFont(look::MsSerif(9));
+  ShowAnswers->setAutoDefault(true);
+  HintTracker::SetHint(ShowAnswers, QString::fromUtf8("Показывать правильные ответы на вопросы"));
+
+  ToB = NewPictureButton(client, {88, 144, 41, 41}, "tob", "В начало файла", "В начало файла");
+  Prev = NewPictureButton(client, {136, 144, 73, 41}, "prev", "Предыдущий вопрос",
+                          "Предыдущий вопрос");
+  FindBtn = NewPictureButton(client, {216, 144, 73, 41}, "find", nullptr, "Поиск вопросов");
+  Next = NewPictureButton(client, {296, 144, 65, 41}, "next", "Следующий вопрос",
+                          "Следующий вопрос");
+  BitBtn1 = NewPictureButton(client, {368, 144, 41, 41}, "toe", "В конец файла", "В конец файла");
+
+  StatusLine = new QStatusBar(this);
+  StatusLine->setSizeGripEnabled(false);
+  StatusLine->setFixedHeight(StatusLineHeight);
+  StatusLine->setFont(QApplication::font(StatusLine));
+  status_text_ = new QLabel(StatusLine);
+  status_text_->setTextFormat(Qt::PlainText);
+  status_text_->setAccessibleName(QString::fromUtf8("Строка состояния"));
+  StatusLine->addWidget(status_text_, 1);
+  setStatusBar(StatusLine);
+
+  OpenDialog = new QFileDialog(this);
+  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog->setFileMode(QFileDialog::AnyFile);
+  // Qt's own chooser on every platform: the filter entries read as written, details hidden.
+  OpenDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+  OpenDialog->setNameFilters({QString::fromUtf8("Файл базы данных вопросов (base?.dat)"),
+                              QString::fromUtf8("Все базы данных (*.dat) (*.dat)")});
+  OpenDialog->setDirectory(InitialFolder());
+
+  setTabOrder(Question, VariantA);
+  setTabOrder(VariantA, VariantC);
+  setTabOrder(VariantC, VariantB);
+  setTabOrder(VariantB, VariantD);
+  setTabOrder(VariantD, Answer1);
+  setTabOrder(Answer1, ShowAnswers);
+  setTabOrder(ShowAnswers, Next);
+  setTabOrder(Next, Prev);
+  setTabOrder(Prev, FindBtn);
+  setTabOrder(FindBtn, NumL);
+  setTabOrder(NumL, ToB);
+  setTabOrder(ToB, BitBtn1);
+  Question->setFocus();
+
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TMainForm::ConnectControls() {
+  connect(FileOpenItem, &QAction::triggered, this, &TMainForm::FileOpen);
+  connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
+  connect(HelpAboutItem, &QAction::triggered, this, &TMainForm::HelpAbout);
+  connect(Next, &QPushButton::clicked, this, &TMainForm::NextClick);
+  connect(ShowAnswers, &QPushButton::clicked, this, &TMainForm::ShowAnswersClick);
+  connect(Prev, &QPushButton::clicked, this, &TMainForm::PrevClick);
+  connect(FindBtn, &QPushButton::clicked, this, &TMainForm::FindBtnClick);
+  connect(ToB, &QPushButton::clicked, this, &TMainForm::ToBClick);
+  connect(BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
+}
+
+void TMainForm::SetOtherWindows(TFFind* find_window, TForm2* about_window) {
+  find_window_ = find_window;
+  about_window_ = about_window;
+}
+
+QString TMainForm::StatusText() const { return status_text_->text(); }
+
+void TMainForm::FormCreate() {
+  viewer_.FormCreate();
+  hints_ = new HintTracker([this](const QString& hint) { ShowHint(hint); }, this);
+  hints_->TrackMenus(MainMenu);
+}
+
+void TMainForm::ShowHint(const QString& hint) { status_text_->setText(hint); }
+
+void TMainForm::FileOpen() {
+  RunCommand([this] { viewer_.FileOpen(); });
+}
+
+void TMainForm::FileExit() {
+  RunCommand([this] { viewer_.FileExit(); });
+}
+
+void TMainForm::HelpAbout() {
+  if (about_window_ != nullptr && !about_window_->isVisible()) {
+    about_window_->show();
+  }
+}
+
+void TMainForm::NextClick() {
+  RunCommand([this] { viewer_.NextClick(); });
+}
+
+void TMainForm::ShowAnswersClick() {
+  RunCommand([this] { viewer_.ShowAnswersClick(); });
+}
+
+void TMainForm::PrevClick() {
+  RunCommand([this] { viewer_.PrevClick(); });
+}
+
+void TMainForm::FindBtnClick() {
+  if (find_window_ == nullptr) {
+    return;
+  }
+  if (find_window_->isVisible()) {
+    find_window_->hide();
+    return;
+  }
+  find_window_->show();
+  find_window_->raise();
+  find_window_->activateWindow();
+  find_window_->PlaceFindWindow();
+}
+
+void TMainForm::ToBClick() {
+  RunCommand([this] { viewer_.ToBClick(); });
+}
+
+void TMainForm::BitBtn1Click() {
+  RunCommand([this] { viewer_.BitBtn1Click(); });
+}
+
+QLineEdit* TMainForm::FieldEdit(Field field) const {
+  switch (field) {
+    case Field::Question:
+      return Question;
+    case Field::VariantA:
+      return VariantA;
+    case Field::VariantB:
+      return VariantB;
+    case Field::VariantC:
+      return VariantC;
+    case Field::VariantD:
+      return VariantD;
+    case Field::Answer1:
+      return Answer1;
+    case Field::NumL:
+      return NumL;
+  }
+  return nullptr;
+}
+
+void TMainForm::SetFieldText(Field field, std::string_view windows1251) {
+  QLineEdit* edit = FieldEdit(field);
+  edit->setText(look::FromWindows1251(windows1251));
+  edit->setCursorPosition(0);
+}
+
+void TMainForm::SetFileLabel(std::string_view caption, LabelColour colour) {
+  Label3->setText(look::OneLine(look::FromUtf8(caption)));
+  look::SetTextColour(Label3, colour == LabelColour::Red ? look::Red : QColor(Qt::black));
+  Label3->adjustSize();
+}
+
+void TMainForm::SetShowAnswersCaption(std::string_view caption) {
+  ShowAnswers->setText(look::FromUtf8(caption));
+}
+
+void TMainForm::ShowMessage(std::string_view text) {
+  ShowMessageBox(look::FromUtf8(text));
+}
+
+std::optional<std::string> TMainForm::ExecuteOpenDialog() {
+  if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  const QString path = OpenDialog->selectedFiles().constFirst();
+  // Offered again the next time, with the filter entry, which the dialog keeps.
+  OpenDialog->selectFile(path);
+  return QFile::encodeName(path).toStdString();
+}
+
+void TMainForm::CloseMainWindow() { close(); }
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || find_window_ == nullptr ||
+      about_window_ == nullptr) {
+    return;
+  }
+  // The program is minimised and restored as a whole.
+  if (isMinimized()) {
+    find_was_shown_ = find_window_->isVisible();
+    about_was_shown_ = about_window_->isVisible();
+    find_window_->hide();
+    about_window_->hide();
+  } else {
+    if (std::exchange(find_was_shown_, false)) {
+      find_window_->show();
+    }
+    if (std::exchange(about_was_shown_, false)) {
+      about_window_->show();
+    }
+  }
+}

@@ -1,0 +1,3 @@
+#include "Program.h"
+
+TWindows::TWindows() { MainForm.SetOtherWindows(&FFind, &Form2); }

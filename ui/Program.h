@@ -1,0 +1,16 @@
+#pragma once
+
+#include "AboutP.h"
+#include "Find.h"
+#include "Main.h"
+
+// The program's three windows, created in start-up order (the main window, whose creation puts
+// the viewer in its initial state, then the search window, then the About window), all hidden
+// until shown, and destroyed together when the program ends. Needs a TApplication.
+struct TWindows {
+  TWindows();
+
+  TMainForm MainForm;
+  TFFind FFind{MainForm};
+  TForm2 Form2;
+};
