@@ -20,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@
 #include "RecordingWindow.h"
 #include "Search.h"
 #include "Viewer.h"
+
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 
 extern char** environ;
 
@@ -44,6 +49,10 @@ using questions::testing::RecordingWindow;
 // "ещё раньше" in Windows-1251. Its 'ё' (0xB8) is outside the generator's alphabet (0xE0..0xFF,
 // space, answer bytes 1..4, zero), so no generated record can hold it.
 constexpr std::string_view SearchText = "\xE5\xF9\xB8 \xF0\xE0\xED\xFC\xF8\xE5";
+// "она на том": short words of frequent letters, whose letter pairs are everywhere in the base, the
+// hard case for a skipping search. Its absence is not provable but checked by every run's outcome,
+// and the base is the same on every run.
+constexpr std::string_view CommonPhraseText = "\xEE\xED\xE0 \xED\xE0 \xF2\xEE\xEC";
 
 constexpr std::array<std::int64_t, 2> BaseSizes = {100'000, 1'000'000};
 constexpr std::array<std::size_t, 4> FloorBufferKib = {16, 64, 256, 1024};
@@ -93,13 +102,13 @@ class TextGenerator {
   }
 
   std::string Record() {
-    questions::testing::RecordSpec spec;
-    spec.question = Words(Uniform(40, 100));
-    for (std::string& variant : spec.variants) {
+    questions::testing::RecordSpec record;
+    record.question = Words(Uniform(40, 100));
+    for (std::string& variant : record.variants) {
       variant = Words(Uniform(5, 20));
     }
-    spec.answer = static_cast<unsigned char>(Uniform(1, 4));
-    return questions::testing::EncodeRecord(spec);
+    record.answer = static_cast<unsigned char>(Uniform(1, 4));
+    return questions::testing::EncodeRecord(record);
   }
 
  private:
@@ -236,12 +245,20 @@ int RunGrep(const std::string& path) {
 long PeakRssKib() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
+#if defined(__APPLE__)
+  return usage.ru_maxrss / 1024;
+#else
   return usage.ru_maxrss;
+#endif
 }
 
 // Lowers the peak resident size to the current one where Linux allows it, so that the growth seen
-// afterwards is the search's own and not hidden under an earlier, higher peak.
+// afterwards is the search's own and not hidden under an earlier, higher peak. Free heap memory is
+// given back first, or the search could reuse pages that are already counted.
 bool ResetPeakRss() {
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
   std::ofstream clear_refs("/proc/self/clear_refs");
   clear_refs << "5";
   return static_cast<bool>(clear_refs.flush());
@@ -308,6 +325,9 @@ std::string Label(std::int64_t records) {
 std::string FindNextName(const Base& b) {
   return "FindNext/" + Label(b.records);
 }
+std::string FindPhraseName(const Base& b) {
+  return "FindNext/" + Label(b.records) + "/common_phrase";
+}
 std::string FloorName(const Base& b, std::size_t kib) {
   return "ReadFloor/" + Label(b.records) + "/buffer_kib:" + std::to_string(kib);
 }
@@ -318,11 +338,11 @@ std::string BytePerReadName(const Base& b) {
   return "BytePerRead/" + Label(b.records) + "/first_records:" + std::to_string(BytePerReadRecords);
 }
 
-void BenchFindNext(benchmark::State& state, const Base& base) {
+void BenchFindNext(benchmark::State& state, const Base& base, std::string_view text) {
   OpenViewer open(base.path);
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    questions::FindNext(open.viewer, SearchText, true, true);
+    questions::FindNext(open.viewer, text, true, true);
     const Clock::duration took = Clock::now() - start;
     if (!open.SearchReachedEnd()) {
       state.SkipWithError("FindNext did not end with the end-of-file message");
@@ -389,41 +409,60 @@ void BenchBytePerRead(benchmark::State& state, const Base& base) {
   }
 }
 
-// Keeps the median of every benchmark's repetitions, in milliseconds, by benchmark name.
+// Keeps the median of every benchmark's repetitions, in milliseconds, by benchmark name, and shows
+// the aggregates and the failures only. It sees every repetition itself: the library's own
+// aggregates-only display would hide a failed repetition behind the median of the others.
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
+  explicit FigureReporter(OutputOptions options) : ConsoleReporter(options) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> shown;
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-          !run.error_occurred) {
-        medians_ms_[run.run_name.function_name] =
+      const std::string& name = run.run_name.function_name;
+      if (run.error_occurred || run.run_type == Run::RT_Aggregate || run.repetitions <= 1) {
+        shown.push_back(run);
+      }
+      if (run.error_occurred) {
+        failed_.insert(name);
+      } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_ms_[name] =
             run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       }
     }
-    ConsoleReporter::ReportRuns(runs);
+    if (!shown.empty()) {
+      ConsoleReporter::ReportRuns(shown);
+    }
   }
 
   std::optional<double> MedianMs(const std::string& name) const {
     const auto it = medians_ms_.find(name);
-    return it == medians_ms_.end() ? std::nullopt : std::optional<double>(it->second);
+    if (it == medians_ms_.end() || failed_.contains(name)) {
+      return std::nullopt;
+    }
+    return it->second;
   }
+
+  bool AnyFailed() const { return !failed_.empty(); }
 
  private:
   std::map<std::string, double> medians_ms_;
+  std::set<std::string> failed_;
 };
 
 void Register(const std::vector<Base>& bases) {
   for (const Base& base : bases) {
     const benchmark::IterationCount iterations = base.records >= 1'000'000 ? 4 : 20;
     auto setup = [](benchmark::internal::Benchmark* b, benchmark::IterationCount n) {
-      b->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(n)
-          ->Repetitions(Repetitions)
-          ->DisplayAggregatesOnly();
+      b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(n)->Repetitions(Repetitions);
     };
-    setup(benchmark::RegisterBenchmark(FindNextName(base).c_str(),
-                                       [&base](benchmark::State& s) { BenchFindNext(s, base); }),
+    setup(benchmark::RegisterBenchmark(
+              FindNextName(base).c_str(),
+              [&base](benchmark::State& s) { BenchFindNext(s, base, SearchText); }),
+          iterations);
+    setup(benchmark::RegisterBenchmark(
+              FindPhraseName(base).c_str(),
+              [&base](benchmark::State& s) { BenchFindNext(s, base, CommonPhraseText); }),
           iterations);
     for (std::size_t kib : FloorBufferKib) {
       setup(benchmark::RegisterBenchmark(
@@ -440,14 +479,13 @@ void Register(const std::vector<Base>& bases) {
   }
 }
 
-// Prints the figures of every base, then the summary lines last. False when a figure is missing.
-bool PrintFigures(const std::vector<Base>& bases, const FigureReporter& reporter) {
+// Prints the figures of every base, then the summary lines last.
+void PrintFigures(const std::vector<Base>& bases, const FigureReporter& reporter) {
   struct Summary {
     std::int64_t records;
     double findnext, floor, grep;
   };
   std::vector<Summary> summaries;
-  bool complete = true;
   std::printf("\n");
   for (const Base& base : bases) {
     const std::optional<double> findnext = reporter.MedianMs(FindNextName(base));
@@ -472,6 +510,13 @@ bool PrintFigures(const std::vector<Base>& bases, const FigureReporter& reporter
     if (grep) {
       std::printf("  grep_ms: %.2f\n", *grep);
     }
+    if (const std::optional<double> common = reporter.MedianMs(FindPhraseName(base))) {
+      std::printf("  findnext_common_phrase_ms: %.2f", *common);
+      if (floor) {
+        std::printf(" (floor_ratio %.2f)", *common / *floor);
+      }
+      std::printf("\n");
+    }
     std::printf("  findnext_peak_rss_growth_kib: %ld (peak before %ld KiB, after %ld KiB%s)\n",
                 base.memory.after_kib - base.memory.before_kib, base.memory.before_kib,
                 base.memory.after_kib,
@@ -489,8 +534,7 @@ bool PrintFigures(const std::vector<Base>& bases, const FigureReporter& reporter
     if (findnext && floor && grep) {
       summaries.push_back({base.records, *findnext, *floor, *grep});
     } else {
-      complete = false;
-      std::printf("  figures missing: no summary line for this base\n");
+      std::printf("  figures missing (failed or filtered out): no summary line for this base\n");
     }
   }
   for (const Summary& s : summaries) {
@@ -508,7 +552,6 @@ bool PrintFigures(const std::vector<Base>& bases, const FigureReporter& reporter
         s.findnext / s.grep);
   }
   std::fflush(stdout);
-  return complete;
 }
 
 int Run(int argc, char** argv) {
@@ -543,10 +586,13 @@ int Run(int argc, char** argv) {
   std::fflush(stdout);
 
   Register(bases);
-  FigureReporter reporter;
+  // Colour only on a terminal, as the default reporter would do; a file or pipe gets plain text.
+  FigureReporter reporter(::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                       : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return PrintFigures(bases, reporter) ? 0 : 1;
+  PrintFigures(bases, reporter);
+  return reporter.AnyFailed() ? 1 : 0;
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "Search.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "QuestionFile.h"
 #include "Viewer.h"
@@ -19,49 +24,90 @@ constexpr std::int64_t ScanBlockRecords = 726;
 
 constexpr std::size_t VariantsEnd = VariantFieldOffset + VariantCount * VariantFieldSize;
 
-// The first position at or after `from` where `needle` starts in `haystack`, or npos.
-std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t from) {
-  if (from > haystack.size() || haystack.size() - from < needle.size()) {
-    return std::string_view::npos;
-  }
-#if defined(__GLIBC__) || defined(__APPLE__)
-  const void* hit =
-      ::memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
-  return hit == nullptr ? std::string_view::npos
-                        : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
-#else
-  const auto it = std::search(haystack.begin() + from, haystack.end(),
-                              std::boyer_moore_horspool_searcher(needle.begin(), needle.end()));
-  return it == haystack.end() ? std::string_view::npos
-                              : static_cast<std::size_t>(it - haystack.begin());
-#endif
-}
-
 // Whether `text` can be contained in any field the options test.
 bool CanMatch(std::string_view text, bool in_questions, bool in_variants) {
   return (in_questions && text.size() <= QuestionFieldSize) ||
          (in_variants && text.size() <= VariantFieldSize);
 }
 
-// The record at `record` (at least RecordReadSize bytes) tested field by field.
-bool RecordMatches(const char* record, std::string_view text, bool in_questions,
-                   bool in_variants) {
-  if (in_questions &&
-      FieldContains(std::string_view(record + QuestionFieldOffset, TrimmedQuestionLength(record)),
-                    text)) {
-    return true;
+constexpr std::size_t Lanes = 16;
+constexpr std::size_t Windows = (VariantsEnd + Lanes - 1) / Lanes;
+
+// Bit i is set where a[i] == first and b[i] == last, for i in 0..15.
+inline std::uint32_t PairMask(const char* a, const char* b, char first, char last) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const __m128i both =
+      _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(first)), _mm_cmpeq_epi8(y, _mm_set1_epi8(last)));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(both));
+#else
+  std::uint32_t mask = 0;
+  for (std::size_t i = 0; i < Lanes; ++i) {
+    mask |= static_cast<std::uint32_t>(a[i] == first && b[i] == last) << i;
   }
-  if (in_variants) {
-    for (std::size_t v = 0; v < VariantCount; ++v) {
-      if (FieldContains(
-              std::string_view(record + VariantFieldOffset + v * VariantFieldSize, VariantFieldSize),
-              text)) {
-        return true;
+  return mask;
+#endif
+}
+
+// Tests records for a non-empty text that fits a tested field. Only the bytes where a match may
+// start are looked at: for each 16 of them, one comparison of the text's first and last bytes
+// picks the candidates, and only those are compared in full.
+class RecordMatcher {
+ public:
+  RecordMatcher(std::string_view text, bool in_questions, bool in_variants)
+      : text_(text), first_(text.front()), last_(text.back()) {
+    auto allow = [this](std::size_t from, std::size_t to) {  // starts from..to inclusive
+      for (std::size_t start = from; start <= to; ++start) {
+        starts_[start / Lanes] |= static_cast<std::uint16_t>(1u << (start % Lanes));
+      }
+    };
+    if (in_questions && text.size() <= QuestionFieldSize) {
+      allow(QuestionFieldOffset, QuestionFieldOffset + QuestionFieldSize - text.size());
+    }
+    if (in_variants && text.size() <= VariantFieldSize) {
+      for (std::size_t v = 0; v < VariantCount; ++v) {
+        const std::size_t offset = VariantFieldOffset + v * VariantFieldSize;
+        allow(offset, offset + VariantFieldSize - text.size());
       }
     }
   }
-  return false;
-}
+
+  // `record` points at RecordReadSize bytes that are followed by at least the rest of a record.
+  bool Matches(const char* record) const {
+    for (std::size_t w = 0; w < Windows; ++w) {
+      std::uint32_t candidates = starts_[w];
+      if (candidates == 0) {
+        continue;
+      }
+      const char* at = record + w * Lanes;
+      candidates &= PairMask(at, at + text_.size() - 1, first_, last_);
+      while (candidates != 0) {
+        const std::size_t start = w * Lanes + static_cast<std::size_t>(std::countr_zero(candidates));
+        candidates &= candidates - 1;
+        if (std::memcmp(record + start, text_.data(), text_.size()) != 0) {
+          continue;
+        }
+        // A question's trailing spaces are not part of it.
+        if (start < QuestionFieldOffset + QuestionFieldSize &&
+            start + text_.size() > TrimmedQuestionLength(record + QuestionFieldOffset)) {
+          continue;
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::string_view text_;
+  char first_;
+  char last_;
+  std::array<std::uint16_t, Windows> starts_{};
+};
+
+// The 16-byte loads of the last window reach this far into a record, which a record covers.
+static_assert((Windows - 1) * Lanes + QuestionFieldSize - 1 + Lanes <= QuestionRecordSize);
 
 }  // namespace
 
@@ -78,40 +124,13 @@ std::optional<std::size_t> FirstMatchingRecord(std::span<const char> records, st
   if (text.empty()) {
     return 0;
   }
-  // One search over the whole block finds candidates quickly; a candidate counts only when it lies
-  // wholly inside a tested field, and a candidate that does not sends the search on to the next
-  // tested field, since no later start in the same field can fit either.
-  const std::string_view block(records.data(), record_count * QuestionRecordSize);
-  const std::size_t first_tested = in_questions ? QuestionFieldOffset : VariantFieldOffset;
-  std::size_t from = first_tested;
-  while (true) {
-    const std::size_t hit = FindBytes(block, text, from);
-    if (hit == std::string_view::npos) {
-      return std::nullopt;
-    }
-    const std::size_t index = hit / QuestionRecordSize;
-    const std::size_t base = index * QuestionRecordSize;
-    const std::size_t at = hit - base;
-    const std::size_t next_record = base + QuestionRecordSize + first_tested;
-    if (at < QuestionFieldOffset + QuestionFieldSize) {
-      if (!in_questions) {
-        from = base + VariantFieldOffset;
-      } else if (at + text.size() <= TrimmedQuestionLength(block.data() + base)) {
-        return index;
-      } else {
-        from = in_variants ? base + VariantFieldOffset : next_record;
-      }
-    } else if (at < VariantsEnd && in_variants) {
-      const std::size_t field_end =
-          VariantFieldOffset + ((at - VariantFieldOffset) / VariantFieldSize + 1) * VariantFieldSize;
-      if (at + text.size() <= field_end) {
-        return index;
-      }
-      from = field_end < VariantsEnd ? base + field_end : next_record;
-    } else {
-      from = next_record;
+  const RecordMatcher matcher(text, in_questions, in_variants);
+  for (std::size_t i = 0; i < record_count; ++i) {
+    if (matcher.Matches(records.data() + i * QuestionRecordSize)) {
+      return i;
     }
   }
+  return std::nullopt;
 }
 
 void FindNext(ViewerState& viewer, std::string_view text, bool in_questions, bool in_variants) {
@@ -150,7 +169,8 @@ void FindNext(ViewerState& viewer, std::string_view text, bool in_questions, boo
       if (got < RecordReadSize) {
         throw EInOutError(ErrReadBeyondEnd);
       }
-      if (RecordMatches(block.data(), text, in_questions, in_variants)) {
+      if (text.empty() ||
+          RecordMatcher(text, in_questions, in_variants).Matches(block.data())) {
         viewer.ShowQuestion(p);
         return;
       }

@@ -7,7 +7,7 @@ packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
-  xvfb xauth openbox x11-utils
+  xvfb xauth openbox x11-utils xdotool
   fonts-liberation2 fonts-dejavu-core
   grep
 )

@@ -38,4 +38,6 @@ for _ in $(seq 1 200); do
 done
 
 export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$logdir/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$@"

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 #include <optional>
 
 #include "Boxes.h"
@@ -74,7 +75,13 @@ void TFFind::ConnectControls() {
 
 void TFFind::PlaceFindWindow() {
   const QRect main_frame = main_form_.frameGeometry();
-  move(main_frame.left(), main_frame.top() + main_frame.height());
+  const QPoint place(main_frame.left(), main_frame.top() + main_frame.height());
+  if (QWindow* window = windowHandle()) {
+    // The frame's corner, also before the window manager has told this window's frame size.
+    window->setFramePosition(place);
+  } else {
+    move(place);
+  }
 }
 
 void TFFind::CheckBox2Click() {

@@ -1,9 +1,9 @@
 #include "Hints.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVariant>
@@ -18,8 +18,17 @@ constexpr char HintProperty[] = "hint";
 
 HintTracker::HintTracker(std::function<void(const QString&)> handler, QObject* parent)
     : QObject(parent), handler_(std::move(handler)) {
-  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-          &HintTracker::TakeHintUnderPointer);
+  QApplication::instance()->installEventFilter(this);
+}
+
+bool HintTracker::eventFilter(QObject* watched, QEvent* event) {
+  // The pointer moved onto or off a control: once the events now waiting are dispatched, the
+  // control under it is looked up.
+  if ((event->type() == QEvent::Enter || event->type() == QEvent::Leave) && !lookup_pending_) {
+    lookup_pending_ = true;
+    QMetaObject::invokeMethod(this, &HintTracker::TakeHintUnderPointer, Qt::QueuedConnection);
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void HintTracker::SetHint(QObject* control, const QString& hint) {
@@ -45,14 +54,14 @@ QString HintTracker::LongHint(const QString& hint) {
 }
 
 void HintTracker::TrackMenus(QMenuBar* menu_bar) {
-  // Highlighting a top-level menu, or closing one, leaves no hint.
-  connect(menu_bar, &QMenuBar::hovered, this, [this] { Change({}); });
+  // The menu bar reports the highlighted item of its open menus as well as its own top-level
+  // menus, which have no hint.
+  connect(menu_bar, &QMenuBar::hovered, this,
+          [this](QAction* action) { Change(LongHint(HintOf(action))); });
   for (QAction* item : menu_bar->actions()) {
     if (QMenu* menu = item->menu()) {
       connect(menu, &QMenu::aboutToShow, this, [this] { Change({}); });
       connect(menu, &QMenu::aboutToHide, this, [this] { Change({}); });
-      connect(menu, &QMenu::hovered, this,
-              [this](QAction* action) { Change(LongHint(HintOf(action))); });
     }
   }
 }
@@ -65,6 +74,7 @@ void HintTracker::Change(const QString& hint) {
 }
 
 void HintTracker::TakeHintUnderPointer() {
+  lookup_pending_ = false;
   if (QApplication::activePopupWidget() != nullptr) {
     return;  // an open menu reports its highlighted item itself
   }

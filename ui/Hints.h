@@ -10,9 +10,10 @@ class QMenuBar;
 
 // The application hint: the hint of the control under the mouse pointer, in any of the program's
 // windows, or of the highlighted menu item. Hints are the "hint" property of a widget or an action.
-// Each time the event loop is about to wait, the control under the pointer is found and its hint
-// taken (or its parent's, up to the window); while a menu is open, the highlighted item's hint is
-// taken instead. The handler is called whenever the hint changes.
+// Whenever the pointer enters or leaves a control, once the waiting events are dispatched, the
+// control under the pointer is found and its hint taken (or its parent's, up to the window);
+// while a menu is open, the highlighted item's hint is taken instead. The handler is called
+// whenever the hint changes.
 class HintTracker final : public QObject {
  public:
   // `handler` is called with the new hint; it lives as long as the tracker.
@@ -22,6 +23,8 @@ class HintTracker final : public QObject {
   void TrackMenus(QMenuBar* menu_bar);
 
   const QString& Hint() const { return hint_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   static void SetHint(QObject* control, const QString& hint);
   // The hint of `control`, or of the nearest of its parents that has one.
@@ -35,4 +38,5 @@ class HintTracker final : public QObject {
 
   std::function<void(const QString&)> handler_;
   QString hint_;
+  bool lookup_pending_ = false;
 };

@@ -73,7 +73,7 @@ QString InitialFolder() {
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), viewer_(*this) {
+TMainForm::TMainForm(questions::FileSystem& fs) : QMainWindow(nullptr), viewer_(*this, fs) {
   CreateControls();
   ConnectControls();
   FormCreate();
@@ -151,7 +151,6 @@ void TMainForm::CreateControls() {
   StatusLine->setFont(QApplication::font(StatusLine));
   status_text_ = new QLabel(StatusLine);
   status_text_->setTextFormat(Qt::PlainText);
-  status_text_->setAccessibleName(QString::fromUtf8("Строка состояния"));
   StatusLine->addWidget(status_text_, 1);
   setStatusBar(StatusLine);
 

@@ -26,7 +26,8 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   Q_OBJECT
 
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
+  // `fs` must outlive the window.
+  explicit TMainForm(questions::FileSystem& fs = questions::FileSystem::Posix());
   ~TMainForm() override;
 
   // The two other windows, which FindBtn and HelpAbout show. Both must outlive this window's use

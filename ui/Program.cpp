@@ -1,3 +1,5 @@
 #include "Program.h"
 
-TWindows::TWindows() { MainForm.SetOtherWindows(&FFind, &Form2); }
+TWindows::TWindows(questions::FileSystem& fs) : MainForm(fs) {
+  MainForm.SetOtherWindows(&FFind, &Form2);
+}

@@ -8,7 +8,8 @@
 // the viewer in its initial state, then the search window, then the About window), all hidden
 // until shown, and destroyed together when the program ends. Needs a TApplication.
 struct TWindows {
-  TWindows();
+  // `fs`, through which the question file is read, must outlive the windows.
+  explicit TWindows(questions::FileSystem& fs = questions::FileSystem::Posix());
 
   TMainForm MainForm;
   TFFind FFind{MainForm};

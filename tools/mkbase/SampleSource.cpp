@@ -164,8 +164,8 @@ class Parser {
  private:
   // Reads the question whose block starts at line `first` into `record`.
   std::optional<SourceError> Block(std::size_t first, questions::testing::RecordSpec& record) {
-    if (auto error = Field(first, lines_[first], "the question", QuestionFieldSize,
-                           record.question)) {
+    if (auto error =
+            Field(first, lines_[first], "the question", QuestionFieldSize, record.question)) {
       return error;
     }
     for (std::size_t v = 0; v < VariantCount; ++v) {
@@ -194,8 +194,8 @@ class Parser {
     }
     const std::string_view letter = lines_[at].substr(AnswerPrefix.size());
     if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'D') {
-      return ErrorAt(at, "the right variant must be A, B, C or D, not \"" + std::string(letter) +
-                             "\"");
+      return ErrorAt(at,
+                     "the right variant must be A, B, C or D, not \"" + std::string(letter) + "\"");
     }
     record.answer = static_cast<unsigned char>(letter[0] - 'A' + 1);
     if (at + 1 < lines_.size() && !IsBlank(lines_[at + 1])) {
@@ -221,8 +221,8 @@ class Parser {
       const std::string_view rest = utf8.substr(*failed);
       if (const std::optional<char32_t> code = DecodeUtf8(rest)) {
         const std::size_t length = *code < 0x80 ? 1 : *code < 0x800 ? 2 : *code < 0x10000 ? 3 : 4;
-        return ErrorAt(at, "\"" + std::string(rest.substr(0, length)) + "\" (U+" +
-                               Hex(*code, 4) + ") in " + name + " has no Windows-1251 code");
+        return ErrorAt(at, "\"" + std::string(rest.substr(0, length)) + "\" (U+" + Hex(*code, 4) +
+                               ") in " + name + " has no Windows-1251 code");
       }
       return ErrorAt(at, name + " is not valid UTF-8 (byte 0x" +
                              Hex(static_cast<unsigned char>(rest[0]), 2) + ")");

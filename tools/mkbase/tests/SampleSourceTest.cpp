@@ -1,8 +1,7 @@
-#include "SampleSource.h"
-
 #include <gtest/gtest.h>
 
 #include "Bases.h"
+#include "SampleSource.h"
 
 namespace mkbase {
 namespace {
@@ -19,11 +18,11 @@ std::string Repeat(std::string_view text, int times) {
 
 TEST(BuildBaseTest, WritesOneRecordPerQuestionInWindows1251) {
   // Tolerated on the way: a byte order mark, CRLF line ends, two blank lines, no final newline.
-  const std::string source = "\xEF\xBB\xBF# Comment\n#\n\nЁлка — какое дерево?\nA: Ель\nB: Сосна\n"
-                             "C: «Пихта»\nD: Кедр\n= D\n\n\n" +
-                             Repeat("Я", 100) +
-                             "\r\nA: 12345678901234567890\r\nB: ё\r\nC: \r\nD: " +
-                             Repeat("ё", 20) + "\r\n= A";
+  const std::string source =
+      "\xEF\xBB\xBF# Comment\n#\n\nЁлка — какое дерево?\nA: Ель\nB: Сосна\n"
+      "C: «Пихта»\nD: Кедр\n= D\n\n\n" +
+      Repeat("Я", 100) + "\r\nA: 12345678901234567890\r\nB: ё\r\nC: \r\nD: " + Repeat("ё", 20) +
+      "\r\n= A";
   const std::string records =
       EncodeRecord({"\xA8\xEB\xEA\xE0 \x97 \xEA\xE0\xEA\xEE\xE5 \xE4\xE5\xF0\xE5\xE2\xEE?",
                     {"\xC5\xEB\xFC", "\xD1\xEE\xF1\xED\xE0", "\xAB\xCF\xE8\xF5\xF2\xE0\xBB",
@@ -46,7 +45,7 @@ TEST(BuildBaseTest, ReportsTheFirstErrorWithItsLine) {
   struct Case {
     std::string source;
     int line;
-    std::string what;  // a part of the message
+    std::string what;  // a piece of the message
   };
   const Case cases[] = {
       {"Q\nA: a\nB: b\nC: c\n= B\n", 5, "expected \"D: \""},
@@ -65,7 +64,8 @@ TEST(BuildBaseTest, ReportsTheFirstErrorWithItsLine) {
        "the question takes 101 bytes in Windows-1251; at most 100 fit"},
       {"Q\nA: " + Repeat("ж", 21) + "\nB: b\nC: c\nD: d\n= A\n", 2,
        "variant A takes 21 bytes in Windows-1251; at most 20 fit"},
-      {"Q\nA: a\nB: b 中\nC: c\nD: d\n= A\n", 3, "\"中\" (U+4E2D) in variant B has no Windows-1251"},
+      {"Q\nA: a\nB: b 中\nC: c\nD: d\n= A\n", 3,
+       "\"中\" (U+4E2D) in variant B has no Windows-1251"},
       {"Q \xFF\nA: a\nB: b\nC: c\nD: d\n= A\n", 1, "the question is not valid UTF-8 (byte 0xFF)"},
       {"Q\nA: a\nB: b\nC: \xC0\xAF\nD: d\n= A\n", 4, "variant C is not valid UTF-8 (byte 0xC0)"},
       {"Q\nA: a\nB: b\nC: c\nD: \xED\xA0\x80\n= A\n", 5, "variant D is not valid UTF-8"},

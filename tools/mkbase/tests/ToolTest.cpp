@@ -1,5 +1,3 @@
-#include "Tool.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 
 #include "Bases.h"
 #include "SampleSource.h"
+#include "Tool.h"
 
 namespace mkbase {
 namespace {
@@ -88,12 +87,14 @@ TEST(ToolTest, FailsWithAMessageAndWritesNothing) {
     std::vector<std::string> args;
     std::string message;  // how stderr starts
     std::string source = GoodSource;
+    std::string folder = "";  // made in the temporary folder first, when not empty
   };
   const Case cases[] = {
       {{"DIR/q.txt", "DIR/q.dat"}, "mkbase: DIR/q.txt:2: expected \"A: \"", "Q\nA; a\n"},
       {{"DIR/none.txt", "DIR/q.dat"}, "mkbase: DIR/none.txt: cannot read: "},
       {{"DIR", "DIR/q.dat"}, "mkbase: DIR: cannot read: "},
       {{"DIR/q.txt", "DIR/no/q.dat"}, "mkbase: DIR/no/q.dat: cannot write: "},
+      {{"DIR/q.txt", "DIR/sub"}, "mkbase: DIR/sub: cannot write: ", GoodSource, "sub"},
       {{"DIR/q.txt", "DIR/q.dat", "--tail", "0"}, tail_range + "\"0\"" + usage},
       {{"DIR/q.txt", "DIR/q.dat", "--tail", "361"}, tail_range + "\"361\"\n"},
       {{"DIR/q.txt", "DIR/q.dat", "--tail", "5x"}, tail_range + "\"5x\"\n"},
@@ -107,12 +108,16 @@ TEST(ToolTest, FailsWithAMessageAndWritesNothing) {
   for (const Case& c : cases) {
     TempDir dir;
     WriteFile(dir / "q.txt", c.source);
+    if (!c.folder.empty()) {
+      std::filesystem::create_directory(dir / c.folder);
+    }
+    const std::set<std::string> before = Names(dir.path());
     std::ostringstream err;
     const std::vector<std::string> args = InDir(c.args, dir);
     EXPECT_EQ(RunTool(args, err), 1) << args[0];
     const std::string message = InDir({c.message}, dir)[0];
     EXPECT_EQ(err.str().substr(0, message.size()), message);
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"q.txt"}) << message;
+    EXPECT_EQ(Names(dir.path()), before) << message;
   }
 }
 

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The program as a user starts it: it refuses clearly without a display, shows its main window,
+# and F10 ends it at once, also while the About window is the one on show.
+set -euo pipefail
+program=$1
+
+if out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1); then
+  echo "FAIL: started without a display"; exit 1
+fi
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || { echo "FAIL: more than one line: $out"; exit 1; }
+case "$out" in *"no display"*) ;; *) echo "FAIL: unclear message: $out"; exit 1 ;; esac
+
+"$program" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+main=$(timeout 20 xdotool search --sync --onlyvisible --name 'Программа просмотра вопросов игры' | head -n 1)
+xdotool windowactivate --sync "$main"
+xdotool key --window "$main" F1
+timeout 20 xdotool search --sync --onlyvisible --name 'О программе' >/dev/null
+about=$(xdotool search --onlyvisible --name 'О программе' | head -n 1)
+xdotool windowactivate --sync "$about"
+xdotool key F10
+for _ in $(seq 1 100); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid" && { echo "PASS: F10 ended the program"; exit 0; }
+    echo "FAIL: the program ended with an error"; exit 1
+  fi
+  sleep 0.05
+done
+echo "FAIL: the program is still running after F10"
+exit 1

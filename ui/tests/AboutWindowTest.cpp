@@ -1,0 +1,140 @@
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+#include <memory>
+
+#include "Look.h"
+#include "ModalWatcher.h"
+#include "Program.h"
+#include "WindowTests.h"
+
+class AboutWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TWindows> windows_;
+  std::unique_ptr<ModalWatcher> boxes_;
+
+  TMainForm& Main() { return windows_->MainForm; }
+  TForm2& About() { return windows_->Form2; }
+
+  void ShowAbout() {
+    if (QApplication::activeWindow() == nullptr) {
+      Main().activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    }
+    QTest::keyClick(&Main(), Qt::Key_F1);
+    QVERIFY(QTest::qWaitForWindowExposed(&About()));
+  }
+
+ private Q_SLOTS:
+  void init() {
+    boxes_ = std::make_unique<ModalWatcher>();
+    windows_ = std::make_unique<TWindows>();
+    Main().show();
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+  }
+
+  void cleanup() {
+    windows_.reset();
+    boxes_.reset();
+  }
+
+  void firstShownAtItsPlace() {
+    QVERIFY(!About().isVisible());
+    ShowAbout();
+    QCOMPARE(About().windowTitle(), QStringLiteral("О программе"));
+    QCOMPARE(About().size(), QSize(290, 201));
+    QTRY_COMPARE(About().frameGeometry().topLeft(), QPoint(308, 174));
+    QCOMPARE(About().palette().color(QPalette::Window), look::Navy);
+  }
+
+  void allButtonHidesAndItComesBackWhereItWasLeft() {
+    ShowAbout();
+    QTRY_COMPARE(About().frameGeometry().topLeft(), QPoint(308, 174));
+    About().windowHandle()->setFramePosition(QPoint(400, 300));
+    QTRY_COMPARE(About().frameGeometry().topLeft(), QPoint(400, 300));
+    QTest::mouseClick(About().SpeedButton1, Qt::LeftButton);
+    QTRY_VERIFY(!About().isVisible());
+    ShowAbout();
+    QTRY_COMPARE(About().frameGeometry().topLeft(), QPoint(400, 300));
+    About().close();
+    QTRY_VERIFY(!About().isVisible());
+    // closing it does not end the program
+    QVERIFY(Main().isVisible());
+    ShowAbout();
+    QVERIFY(About().isVisible());
+  }
+
+  void f1DoesNotRaiseItWhenShown() {
+    ShowAbout();
+    Main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    QTest::keyClick(&Main(), Qt::Key_F1);
+    QTest::qWait(200);
+    QCOMPARE(QApplication::activeWindow(), &Main());
+    QVERIFY(About().isVisible());
+  }
+
+  void keysOnItDoNothingButTheShortcuts() {
+    ShowAbout();
+    About().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&About()));
+    // no control takes the focus
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(&About(), Qt::Key_Escape);
+    QTest::keyClick(&About(), Qt::Key_Return);
+    QTest::qWait(100);
+    QVERIFY(About().isVisible());
+    boxes_->ThenCancelChooser();
+    QTest::keyClick(&About(), Qt::Key_F2);
+    QTRY_COMPARE(boxes_->choosers_seen, 1);
+    QVERIFY(QTest::qWaitForWindowActive(&About()));
+    QTest::keyClick(&About(), Qt::Key_F10);
+    QTRY_VERIFY(!Main().isVisible());
+  }
+
+  void addressesLookLikeLinksAndDoNothing() {
+    ShowAbout();
+    for (QLabel* address : {About().Label6, About().Label7, About().Label9}) {
+      QCOMPARE(address->cursor().shape(), Qt::PointingHandCursor);
+      QVERIFY(address->font().underline());
+      QVERIFY(address->font().bold());
+      QCOMPARE(address->palette().color(QPalette::WindowText), look::Aqua);
+      QVERIFY(address->text().endsWith(QStringLiteral(".example")));
+      QTest::mouseClick(address, Qt::LeftButton);
+    }
+    QTest::qWait(100);
+    QVERIFY(About().isVisible());
+    QCOMPARE(boxes_->boxes.size(), std::size_t{0});
+  }
+
+  void emblemIsCutOffByItsBox() {
+    QCOMPARE(About().Emblem->geometry(), QRect(8, 16, 57, 65));
+    QCOMPARE(About().Emblem->pixmap().size(), QSize(64, 64));
+    ShowAbout();
+    const QImage shown = About().Emblem->grab().toImage();
+    const QImage picture = About().Emblem->pixmap().toImage();
+    // natural size, not scaled
+    QCOMPARE(shown.pixelColor(20, 30), picture.pixelColor(20, 30));
+    QCOMPARE(shown.pixelColor(56, 10), picture.pixelColor(56, 10));
+    // below the picture the window shows
+    QCOMPARE(shown.pixelColor(30, 64), look::Navy);
+  }
+
+  void allButtonIsFlatAndTakesNoFocus() {
+    QToolButton* all = About().SpeedButton1;
+    QCOMPARE(all->text(), QStringLiteral("Всё"));
+    QVERIFY(all->autoRaise());
+    QCOMPARE(all->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(all->palette().color(QPalette::ButtonText), look::Lime);
+    QCOMPARE(QFontInfo(all->font()).pixelSize(), 19);
+  }
+};
+
+WINDOW_TEST(AboutWindowTest)
+#include "AboutWindowTest.moc"

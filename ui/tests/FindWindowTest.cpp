@@ -1,0 +1,241 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <memory>
+
+#include "Bases.h"
+#include "ModalWatcher.h"
+#include "Program.h"
+#include "WindowTests.h"
+
+using questions::testing::EncodeRecord;
+using questions::testing::NumberedBase;
+using questions::testing::RecordSpec;
+using questions::testing::TempDir;
+using questions::testing::WriteFile;
+
+class FindWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TWindows> windows_;
+  std::unique_ptr<ModalWatcher> boxes_;
+  std::unique_ptr<TempDir> dir_;
+
+  TMainForm& Main() { return windows_->MainForm; }
+  TFFind& Find() { return windows_->FFind; }
+
+  void Open(const std::string& bytes) {
+    const auto path = *dir_ / "base.dat";
+    WriteFile(path, bytes);
+    boxes_->ThenChoose(QString::fromStdString(path.string()));
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+  }
+  void ShowFind() {
+    QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowActive(&Find()));
+  }
+  // The main window's frame bottom edge and left edge, where the search window belongs.
+  QPoint BelowMain() {
+    const QRect frame = Main().frameGeometry();
+    return {frame.left(), frame.top() + frame.height()};
+  }
+  void Search(const QString& text) {
+    Find().F->setText(text);
+    QTest::mouseClick(Find().Button1, Qt::LeftButton);
+  }
+
+ private Q_SLOTS:
+  void init() {
+    dir_ = std::make_unique<TempDir>();
+    boxes_ = std::make_unique<ModalWatcher>();
+    windows_ = std::make_unique<TWindows>();
+    Main().show();
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+  }
+
+  void cleanup() {
+    windows_.reset();
+    boxes_.reset();
+    dir_.reset();
+  }
+
+  void firstShowIsBelowTheMainWindowWithItsStartState() {
+    QVERIFY(!Find().isVisible());
+    ShowFind();
+    QCOMPARE(Find().windowTitle(), QStringLiteral("Поиск вопросов"));
+    QCOMPARE(Find().size(), QSize(540, 66));
+    QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
+    QCOMPARE(QApplication::focusWidget(), Find().F);
+    QVERIFY(Find().F->text().isEmpty());
+    QVERIFY(Find().FinQ->isChecked());
+    QVERIFY(!Find().FinV->isChecked());
+    QVERIFY(!Find().CheckBox2->isChecked());
+    QVERIFY(Find().windowFlags() & Qt::Tool);
+    QVERIFY(!(Find().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  }
+
+  void findButtonTogglesAndPlacesItAnewEachTime() {
+    ShowFind();
+    QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
+    QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
+    QTRY_VERIFY(!Find().isVisible());
+    const QPoint before = Main().frameGeometry().topLeft();
+    Main().move(before + QPoint(60, 40));
+    QTRY_COMPARE(Main().frameGeometry().topLeft(), before + QPoint(60, 40));
+    ShowFind();
+    QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
+    // A move of the main window while it is shown leaves it where it is.
+    const QPoint placed = Find().frameGeometry().topLeft();
+    Main().move(before);
+    QTRY_COMPARE(Main().frameGeometry().topLeft(), before);
+    QTest::qWait(200);
+    QCOMPARE(Find().frameGeometry().topLeft(), placed);
+  }
+
+  void closingOnlyHidesAndKeepsTheState() {
+    ShowFind();
+    QTest::keyClicks(Find().F, QStringLiteral("cat"));
+    QTest::mouseClick(Find().FinV, Qt::LeftButton);
+    QTest::mouseClick(Find().CheckBox2, Qt::LeftButton);
+    Find().close();
+    QTRY_VERIFY(!Find().isVisible());
+    ShowFind();
+    QCOMPARE(Find().F->text(), QStringLiteral("cat"));
+    QVERIFY(Find().FinQ->isChecked());
+    QVERIFY(Find().FinV->isChecked());
+    QVERIFY(Find().CheckBox2->isChecked());
+  }
+
+  void byNumberGreysTheOptionsAndKeepsTheirTicks() {
+    ShowFind();
+    QTest::mouseClick(Find().CheckBox2, Qt::LeftButton);
+    QVERIFY(!Find().FinQ->isEnabled());
+    QVERIFY(!Find().FinV->isEnabled());
+    QVERIFY(Find().FinQ->isChecked());
+    QVERIFY(!Find().FinV->isChecked());
+    QVERIFY(Find().F->isEnabled());
+    QVERIFY(Find().Button1->isEnabled());
+    Find().CheckBox2->setFocus();
+    QTest::keyClick(Find().CheckBox2, Qt::Key_Space);
+    QVERIFY(Find().FinQ->isEnabled());
+    QVERIFY(Find().FinV->isEnabled());
+    QVERIFY(Find().FinQ->isChecked());
+  }
+
+  void tabOrderPutsTheNumberBoxLast() {
+    ShowFind();
+    const QList<QWidget*> order = {Find().F, Find().FinQ, Find().FinV, Find().Button1,
+                                   Find().CheckBox2, Find().F};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+      QCOMPARE(QApplication::focusWidget(), order[i]);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QTRY_COMPARE(QApplication::focusWidget(), order[i + 1]);
+    }
+  }
+
+  void withoutAFileItAsksForOne() {
+    ShowFind();
+    Search("x");
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"ОТКРОЙТЕ ФАЙЛ!!! - F2"});
+    QTest::mouseClick(Find().CheckBox2, Qt::LeftButton);
+    Search("3");
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"ОТКРОЙТЕ ФАЙЛ!!! - F2"});
+  }
+
+  void searchesByTextThenReportsTheEnd() {
+    RecordSpec first{"\xCA\xF2\xEE?"};  // "Кто?"
+    RecordSpec cat{"\xE3\xE4\xE5 \xEA\xEE\xF2?", {"x", "y"}};  // "где кот?"
+    RecordSpec dog{"\xEF\xE5\xF1", {"\xEA\xEE\xF2\xFB"}};  // "пес", variant "коты"
+    Open(EncodeRecord(first) + EncodeRecord(dog) + EncodeRecord(cat) + EncodeRecord(dog));
+    ShowFind();
+    Search(QStringLiteral("кот"));
+    QCOMPARE(Main().NumL->text(), QStringLiteral("3"));
+    QCOMPARE(Main().Question->text(), QStringLiteral("где кот?"));
+    Search(QStringLiteral("кот"));
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Достигнут конец файла!"});
+    QCOMPARE(Main().NumL->text(), QStringLiteral("3"));
+    QTest::mouseClick(Find().FinV, Qt::LeftButton);
+    Search(QStringLiteral("кот"));
+    // found in a variant
+    QCOMPARE(Main().NumL->text(), QStringLiteral("4"));
+    QTest::mouseClick(Main().ToB, Qt::LeftButton);
+    Search(QStringLiteral("Кот"));
+    // case matters
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Достигнут конец файла!"});
+    Search(QStringLiteral("кот日"));
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Достигнут конец файла!"});  // a character outside the code page matches nothing
+  }
+
+  void searchesByNumber() {
+    Open(NumberedBase(10));
+    ShowFind();
+    QTest::mouseClick(Find().CheckBox2, Qt::LeftButton);
+    Search(QStringLiteral("  3"));
+    QCOMPARE(Main().NumL->text(), QStringLiteral("3"));
+    Search(QStringLiteral("3 "));
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Введите номер вопроса"});
+    Search(QStringLiteral("٣"));  // a digit, but not one of the syntax
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Введите номер вопроса"});
+    Search(QStringLiteral("11"));
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Номер вопроса слишком велик!"});
+    Search(QStringLiteral("0"));
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"I/O error 131."});
+    QCOMPARE(boxes_->boxes.size(), std::size_t{0});
+    QCOMPARE(Main().NumL->text(), QStringLiteral("3"));
+    QTest::mouseClick(Find().CheckBox2, Qt::LeftButton);
+    Search(QString());
+    // after 0 the search starts at 1
+    QCOMPARE(Main().NumL->text(), QStringLiteral("1"));
+  }
+
+  void enterSearchesOnlyFromTheButton() {
+    Open(NumberedBase(5));
+    ShowFind();
+    QTest::keyClicks(Find().F, QString());
+    QTest::keyClick(Find().F, Qt::Key_Return);
+    QTest::keyClick(Find().F, Qt::Key_Escape);
+    QTest::qWait(100);
+    // Enter in the text runs nothing
+    QCOMPARE(Main().NumL->text(), QStringLiteral("1"));
+    // Esc does nothing
+    QVERIFY(Find().isVisible());
+    Find().Button1->setFocus();
+    QTest::keyClick(Find().Button1, Qt::Key_Return);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("2"));
+    QTest::keyClick(Find().Button1, Qt::Key_Space);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("3"));
+    QVERIFY(boxes_->TakeTexts().isEmpty());
+  }
+
+  void numberBoxHintInTooltipAndStatusLine() {
+    ShowFind();
+    const QString hint =
+        QStringLiteral("В поле \"Искать\" введите номер вопроса и нажмите кнопку \"Найти далее\"");
+    PointAt(Find().CheckBox2);
+    QTRY_COMPARE(Main().StatusText(), hint);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), hint);
+    PointAt(Find().FinQ);
+    QTRY_COMPARE(Main().StatusText(), QString());
+  }
+
+  void shortcutsActFromTheSearchWindow() {
+    ShowFind();
+    boxes_->ThenCancelChooser();
+    QTest::keyClick(&Find(), Qt::Key_F2);
+    QTRY_COMPARE(boxes_->choosers_seen, 1);
+    QVERIFY(QTest::qWaitForWindowActive(&Find()));
+    QTest::keyClick(&Find(), Qt::Key_F10);
+    QTRY_VERIFY(!Main().isVisible());
+  }
+};
+
+WINDOW_TEST(FindWindowTest)
+#include "FindWindowTest.moc"

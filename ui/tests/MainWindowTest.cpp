@@ -1,0 +1,436 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolTip>
+#include <map>
+#include <memory>
+
+#include "Bases.h"
+#include "Boxes.h"
+#include "Look.h"
+#include "ModalWatcher.h"
+#include "Program.h"
+#include "WindowTests.h"
+
+using questions::testing::NumberedBase;
+using questions::testing::TempDir;
+using questions::testing::WriteFile;
+
+namespace {
+
+// "Вопрос <n>", the question of record n of a NumberedBase.
+QString QuestionOf(int n) { return QStringLiteral("Вопрос %1").arg(n); }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TWindows> windows_;
+  std::unique_ptr<ModalWatcher> boxes_;
+  std::unique_ptr<TempDir> dir_;
+
+  TMainForm& Main() { return windows_->MainForm; }
+  QString Write(const QString& name, const std::string& bytes) {
+    const auto path = *dir_ / name.toStdString();
+    WriteFile(path, bytes);
+    return QString::fromStdString(path.string());
+  }
+  // Opens `path` through the real file chooser, started by F2.
+  void OpenByChooser(const QString& path) {
+    boxes_->ThenChoose(path);
+    QTest::keyClick(&Main(), Qt::Key_F2);
+  }
+
+ private Q_SLOTS:
+  void init() {
+    dir_ = std::make_unique<TempDir>();
+    boxes_ = std::make_unique<ModalWatcher>();
+    windows_ = std::make_unique<TWindows>();
+    Main().show();
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+  }
+
+  void cleanup() {
+    windows_.reset();
+    boxes_.reset();
+    dir_.reset();
+  }
+
+  void startState() {
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Программа просмотра вопросов игры \"Тиверон\""));
+    QCOMPARE(Main().NumL->text(), QStringLiteral("0"));
+    QCOMPARE(Main().Label3->text(), QStringLiteral("Файл не открыт!"));
+    QCOMPARE(Main().Label3->palette().color(QPalette::WindowText), look::Red);
+    for (QLineEdit* edit : {Main().Question, Main().VariantA, Main().VariantB, Main().VariantC,
+                            Main().VariantD, Main().Answer1}) {
+      QVERIFY(edit->text().isEmpty());
+    }
+    QCOMPARE(Main().ShowAnswers->text(), QStringLiteral("Ответ"));
+    QCOMPARE(Main().StatusText(), QString());
+    QCOMPARE(QApplication::focusWidget(), Main().Question);
+    QVERIFY(!windows_->FFind.isVisible());
+    QVERIFY(!windows_->Form2.isVisible());
+  }
+
+  void frameIsFixedWithoutMaximise() {
+    const int menu = Main().menuBar()->height();
+    QCOMPARE(Main().size(), QSize(539, menu + 218));
+    QCOMPARE(Main().minimumSize(), Main().maximumSize());
+    QVERIFY(!(Main().windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(Main().windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(Main().StatusLine->geometry(), QRect(0, menu + 195, 539, 23));
+  }
+
+  void controlsStandWhereTheyBelong_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Question") << "Question" << QRect(8, 40, 521, 21);
+    QTest::newRow("VariantA") << "VariantA" << QRect(24, 72, 217, 21);
+    QTest::newRow("VariantD") << "VariantD" << QRect(264, 112, 217, 21);
+    QTest::newRow("Answer1") << "Answer1" << QRect(496, 72, 33, 45);
+    QTest::newRow("ShowAnswers") << "ShowAnswers" << QRect(496, 120, 33, 17);
+    QTest::newRow("ToB") << "ToB" << QRect(88, 144, 41, 41);
+    QTest::newRow("Prev") << "Prev" << QRect(136, 144, 73, 41);
+    QTest::newRow("FindBtn") << "FindBtn" << QRect(216, 144, 73, 41);
+    QTest::newRow("Next") << "Next" << QRect(296, 144, 65, 41);
+    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(368, 144, 41, 41);
+    QTest::newRow("NumL") << "NumL" << QRect(80, 16, 41, 21);
+  }
+
+  void controlsStandWhereTheyBelong() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    const std::map<QString, QWidget*> controls = {
+        {"Question", Main().Question}, {"VariantA", Main().VariantA},
+        {"VariantD", Main().VariantD}, {"Answer1", Main().Answer1},
+        {"ShowAnswers", Main().ShowAnswers}, {"ToB", Main().ToB},
+        {"Prev", Main().Prev},         {"FindBtn", Main().FindBtn},
+        {"Next", Main().Next},         {"BitBtn1", Main().BitBtn1},
+        {"NumL", Main().NumL}};
+    QCOMPARE(controls.at(name)->geometry(), geometry);
+  }
+
+  void fontsAreInstalledNearestFamilies() {
+    const QFontInfo window(Main().font());
+    QCOMPARE(window.pixelSize(), 11);
+    QVERIFY2(window.family() == "Liberation Sans" || window.family() == "MS Sans Serif",
+             qPrintable(window.family()));
+    QCOMPARE(QFontInfo(Main().Answer1->font()).pixelSize(), 32);
+    const QFontInfo serif(Main().ShowAnswers->font());
+    QVERIFY2(serif.family() == "Liberation Serif" || serif.family() == "MS Serif",
+             qPrintable(serif.family()));
+  }
+
+  void tabOrderRunsThroughTheControls() {
+    const QList<QWidget*> order = {Main().Question, Main().VariantA,    Main().VariantC,
+                                   Main().VariantB, Main().VariantD,    Main().Answer1,
+                                   Main().ShowAnswers, Main().Next,     Main().Prev,
+                                   Main().FindBtn,  Main().NumL,        Main().ToB,
+                                   Main().BitBtn1,  Main().Question};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+      QCOMPARE(QApplication::focusWidget(), order[i]);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QTRY_COMPARE(QApplication::focusWidget(), order[i + 1]);
+    }
+  }
+
+  void opensThroughTheChooserAndBrowses() {
+    const QString path = Write("base1.dat", NumberedBase(4, 100));
+    OpenByChooser(path);
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    QCOMPARE(boxes_->choosers_seen, 1);
+    QCOMPARE(Main().Label3->text(), "Файл - " + path);
+    QCOMPARE(Main().Label3->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(Main().Question->text(), QuestionOf(1));
+    QCOMPARE(Main().VariantB->text(), QStringLiteral("B1") + QString(18, u' '));
+
+    QTest::mouseClick(Main().Next, Qt::LeftButton);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("2"));
+    QTest::mouseClick(Main().BitBtn1, Qt::LeftButton);
+    QCOMPARE(Main().Question->text(), QuestionOf(4));
+    QTest::mouseClick(Main().Next, Qt::LeftButton);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("1"));
+    QTest::mouseClick(Main().Prev, Qt::LeftButton);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("4"));
+    QTest::mouseClick(Main().ToB, Qt::LeftButton);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("1"));
+    // From the keyboard: Space and Enter on a focused button.
+    Main().Next->setFocus();
+    QTest::keyClick(Main().Next, Qt::Key_Space);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("2"));
+    QTest::keyClick(Main().Next, Qt::Key_Return);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("3"));
+    QTest::keyClick(Main().Next, Qt::Key_Enter);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("4"));
+    QVERIFY(boxes_->TakeTexts().isEmpty());
+
+    // The chooser offers the chosen file again.
+    boxes_->Then([&](QWidget* modal) {
+      QFileDialog* chooser = AsChooser(modal);
+      QVERIFY(chooser != nullptr);
+      QCOMPARE(chooser->selectedFiles().value(0), path);
+      QCOMPARE(chooser->nameFilters().size(), 2);
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    QTRY_COMPARE(boxes_->choosers_seen, 2);
+    // cancel changes nothing
+    QCOMPARE(Main().NumL->text(), QStringLiteral("4"));
+  }
+
+  void chooserOffersTheTwoFilters() {
+    boxes_->Then([](QWidget* modal) {
+      QFileDialog* chooser = AsChooser(modal);
+      QVERIFY(chooser != nullptr);
+      auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QVERIFY(types != nullptr);
+      QCOMPARE(types->count(), 2);
+      QCOMPARE(types->itemText(0), QStringLiteral("Файл базы данных вопросов"));
+      QCOMPARE(types->itemText(1), QStringLiteral("Все базы данных (*.dat)"));
+      QCOMPARE(types->currentIndex(), 0);
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    QTRY_COMPARE(boxes_->choosers_seen, 1);
+  }
+
+  void answerSwitch() {
+    OpenByChooser(Write("base.dat", NumberedBase(3)));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    QTest::mouseClick(Main().ShowAnswers, Qt::LeftButton);
+    QCOMPARE(Main().ShowAnswers->text(), QStringLiteral("Убрать"));
+    QCOMPARE(Main().Answer1->text(), QStringLiteral("A"));
+    QTest::mouseClick(Main().Next, Qt::LeftButton);
+    QCOMPARE(Main().Answer1->text(), QStringLiteral("B"));
+    QTest::mouseClick(Main().ShowAnswers, Qt::LeftButton);
+    QCOMPARE(Main().ShowAnswers->text(), QStringLiteral("Ответ"));
+    QCOMPARE(Main().Answer1->text(), QString());
+    QTest::keyClicks(Main().Answer1, QStringLiteral("Z"));
+    // the field accepts typing
+    QCOMPARE(Main().Answer1->text(), QStringLiteral("Z"));
+  }
+
+  void aMissingFileEndsInTheErrorBoxAndTheProgramGoesOn() {
+    // A chooser that remembers a chosen file may put its name back while loading the folder, so
+    // the missing name goes first.
+    OpenByChooser(QString::fromStdString((*dir_ / "missing.dat").string()));
+    QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
+    const ModalWatcher::Box box = boxes_->boxes.front();
+    QCOMPARE(box.title, QStringLiteral("Просмотр вопросов \"Тиверон\""));
+    QCOMPARE(box.text, QStringLiteral("File not found."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QStringList{"OK"});
+    boxes_->TakeTexts();
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(Main().Label3->text(), QStringLiteral("Файл не открыт!"));
+    QCOMPARE(Main().NumL->text(), QStringLiteral("0"));
+    QTest::mouseClick(Main().Next, Qt::LeftButton);
+    QCOMPARE(boxes_->TakeTexts(),
+             QStringList{"Не открыт файл!!! Сначала откройте файл (F2)"});
+    OpenByChooser(Write("good.dat", NumberedBase(2)));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+  }
+
+  void messageBoxLooksAsItShould() {
+    QTest::mouseClick(Main().ToB, Qt::LeftButton);
+    QCOMPARE(boxes_->boxes.size(), std::size_t{1});
+    const ModalWatcher::Box box = boxes_->boxes.front();
+    QCOMPARE(box.title, QStringLiteral("Просмотр вопросов \"Тиверон\""));
+    QCOMPARE(box.text, QStringLiteral("Не открыт файл!!! Сначала откройте файл (F2)"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QStringList{"OK"});
+    // Esc closes it as well, and the shortcuts do nothing while it is open.
+    boxes_->Then([](QWidget* modal) {
+      QTest::keyClick(QApplication::activeWindow(), Qt::Key_F2);
+      QTest::keyClick(QApplication::activeWindow(), Qt::Key_F1);
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::mouseClick(Main().ToB, Qt::LeftButton);
+    QCOMPARE(boxes_->choosers_seen, 0);
+    QVERIFY(!windows_->Form2.isVisible());
+  }
+
+  void periodRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "File not found" << "File not found.";
+    QTest::newRow("digit") << "I/O error 103" << "I/O error 103.";
+    QTest::newRow("question mark") << "why?" << "why?.";
+    QTest::newRow("period") << "done." << "done.";
+    QTest::newRow("exclamation") << "done!" << "done!";
+    QTest::newRow("parenthesis") << "(x)" << "(x)";
+    QTest::newRow("hyphen") << "x -" << "x -";
+    QTest::newRow("empty") << "" << "";
+  }
+
+  void periodRule() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(WithPeriod(text), shown);
+  }
+
+  void statusLineShowsTheHintUnderThePointer_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("Next") << "Next" << "Следующий вопрос";
+    QTest::newRow("Prev") << "Prev" << "Предыдущий вопрос";
+    QTest::newRow("ToB") << "ToB" << "В начало файла";
+    QTest::newRow("BitBtn1") << "BitBtn1" << "В конец файла";
+    QTest::newRow("ShowAnswers") << "ShowAnswers" << "Показывать правильные ответы на вопросы";
+    QTest::newRow("FindBtn has none") << "FindBtn" << "";
+    QTest::newRow("a label has none") << "Label1" << "";
+    QTest::newRow("an edit has none") << "Question" << "";
+  }
+
+  void statusLineShowsTheHintUnderThePointer() {
+    QFETCH(QString, control);
+    QFETCH(QString, hint);
+    const std::map<QString, QWidget*> controls = {
+        {"Next", Main().Next},       {"Prev", Main().Prev},     {"ToB", Main().ToB},
+        {"BitBtn1", Main().BitBtn1}, {"ShowAnswers", Main().ShowAnswers},
+        {"FindBtn", Main().FindBtn}, {"Label1", Main().Label1}, {"Question", Main().Question}};
+    // From a control with a hint, so that an empty one is a change.
+    PointAt(Main().Next);
+    QTRY_COMPARE(Main().StatusText(), QStringLiteral("Следующий вопрос"));
+    PointAt(controls.at(control));
+    QTRY_COMPARE(Main().StatusText(), hint);
+  }
+
+  void noTooltipOnTheMainWindow() {
+    PointAt(Main().Next);
+    QTRY_COMPARE(Main().StatusText(), QStringLiteral("Следующий вопрос"));
+    QTest::qWait(1500);  // longer than a tooltip takes to show
+    QVERIFY(!QToolTip::isVisible());
+  }
+
+  void statusLineShowsTheHighlightedMenuItem() {
+    PointAt(Main().Next);
+    QTRY_COMPARE(Main().StatusText(), QStringLiteral("Следующий вопрос"));
+    QMenu* file_menu = Main().FileOpenItem->associatedObjects().isEmpty()
+                           ? nullptr
+                           : qobject_cast<QMenu*>(Main().FileOpenItem->associatedObjects().first());
+    QVERIFY(file_menu != nullptr);
+    Main().menuBar()->setActiveAction(Main().menuBar()->actions().first());
+    QTRY_VERIFY(file_menu->isVisible());
+    // the top-level menu has no hint
+    QTRY_COMPARE(Main().StatusText(), QString());
+    QTest::keyClick(file_menu, Qt::Key_Down);
+    QTRY_COMPARE(file_menu->activeAction(), Main().FileOpenItem);
+    QTRY_COMPARE(Main().StatusText(), QStringLiteral("Открыть файл вопросов"));
+    QTest::keyClick(file_menu, Qt::Key_Down);
+    QTRY_COMPARE(Main().StatusText(), QStringLiteral("Выход из программы"));
+    QTest::keyClick(file_menu, Qt::Key_Escape);
+    QTest::keyClick(Main().menuBar(), Qt::Key_Escape);
+    QTRY_VERIFY(!file_menu->isVisible());
+    PointAt(Main().Label3);
+    QTRY_COMPARE(Main().StatusText(), QString());
+  }
+
+  void menuShowsItsShortcuts() {
+    QCOMPARE(Main().FileOpenItem->shortcut(), QKeySequence(Qt::Key_F2));
+    QCOMPARE(Main().FileExitItem->shortcut(), QKeySequence(Qt::Key_F10));
+    QCOMPARE(Main().HelpAboutItem->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(Main().FileOpenItem->text(), QStringLiteral("&Открыть"));
+    QCOMPARE(Main().FileExitItem->text(), QStringLiteral("В&ыход"));
+    QCOMPARE(Main().HelpAboutItem->text(), QStringLiteral("&О программе"));
+    const QList<QAction*> menus = Main().menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), QStringLiteral("&Файл"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Помощь"));
+  }
+
+  void f10EndsTheProgramWhateverIsShown() {
+    OpenByChooser(Write("base.dat", NumberedBase(2)));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
+    QTest::keyClick(&Main(), Qt::Key_F1);
+    QTRY_VERIFY(windows_->Form2.isVisible());
+    QTest::keyClick(&windows_->Form2, Qt::Key_F10);
+    QTRY_VERIFY(!Main().isVisible());
+    QVERIFY(!Main().Viewer().File().IsOpen());
+    // no question to the user
+    QVERIFY(boxes_->TakeTexts().isEmpty());
+  }
+
+  void aFileNameIsShownLiterallyOnOneLine_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("markup") << "<b>x.dat" << "<b>x.dat";
+    QTest::newRow("coloured markup") << "<font color=red>x.dat" << "<font color=red>x.dat";
+    QTest::newRow("line break") << "a\nb.dat" << "a\u240Ab.dat";
+    QTest::newRow("entity") << "&amp;.dat" << "&amp;.dat";
+  }
+
+  void aFileNameIsShownLiterallyOnOneLine() {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const QString path = Write(name, NumberedBase(1));
+    OpenByChooser(path);
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    const QString folder = QString::fromStdString(dir_->path().string());
+    QCOMPARE(Main().Label3->text(), "Файл - " + folder + "/" + shown);
+    QCOMPARE(Main().Label3->textFormat(), Qt::PlainText);
+    QVERIFY(!Main().Label3->text().contains(u'\n'));
+  }
+
+  void recordTextsAreDecodedWithZeroBytesKept() {
+    questions::testing::RecordSpec spec{"\xC0\xE1\xE2 \xB8", {std::string("a\0b", 3)}, 1, '\0'};
+    OpenByChooser(Write("zero.dat", questions::testing::EncodeRecord(spec)));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    QCOMPARE(Main().Question->text().left(5), QStringLiteral("Абв ё"));
+    // filled with zero bytes, nothing trimmed
+    QCOMPARE(Main().Question->text().size(), 100);
+    QCOMPARE(Main().VariantA->text(), QString::fromUtf8("a\0b", 3) + QString(17, QChar(0)));
+  }
+
+  void accessibleNamesInRussian_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Question") << "Question" << "Вопрос";
+    QTest::newRow("VariantC") << "VariantC" << "Вариант C";
+    QTest::newRow("NumL") << "NumL" << "Номер вопроса";
+    QTest::newRow("ToB") << "ToB" << "В начало файла";
+    QTest::newRow("FindBtn") << "FindBtn" << "Поиск вопросов";
+    QTest::newRow("ShowAnswers follows its caption") << "ShowAnswers" << "Ответ";
+    QTest::newRow("Label3 is its text") << "Label3" << "Файл не открыт!";
+  }
+
+  void accessibleNamesInRussian() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    const std::map<QString, QWidget*> controls = {
+        {"Question", Main().Question}, {"VariantC", Main().VariantC}, {"NumL", Main().NumL},
+        {"ToB", Main().ToB},           {"FindBtn", Main().FindBtn},
+        {"ShowAnswers", Main().ShowAnswers}, {"Label3", Main().Label3}};
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(controls.at(control));
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+  }
+
+  void accessibleNameFollowsTheCaption() {
+    QTest::mouseClick(Main().ShowAnswers, Qt::LeftButton);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Main().ShowAnswers);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Убрать"));
+    PointAt(Main().Next);
+    QTRY_COMPARE(Main().StatusText(), QStringLiteral("Следующий вопрос"));
+    QList<QLabel*> labels = Main().StatusLine->findChildren<QLabel*>();
+    QVERIFY(!labels.isEmpty());
+    QCOMPARE(QAccessible::queryAccessibleInterface(labels.first())->text(QAccessible::Name),
+             QStringLiteral("Следующий вопрос"));
+  }
+};
+
+WINDOW_TEST(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,41 @@
+#include <QCursor>
+#include <QTest>
+#include <QWidget>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "Boxes.h"
+#include "WindowTests.h"
+
+namespace {
+
+std::map<std::string, std::function<int(int, char**)>>& Tests() {
+  static std::map<std::string, std::function<int(int, char**)>> tests;
+  return tests;
+}
+
+}  // namespace
+
+bool RegisterWindowTest(const char* name, std::function<int(int, char**)> run) {
+  Tests()[name] = std::move(run);
+  return true;
+}
+
+void PointAt(QWidget* widget) { QCursor::setPos(widget->mapToGlobal(widget->rect().center())); }
+
+// ui_tests CLASS [QtTest options]: runs the window tests of CLASS in real windows.
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  if (argc < 2 || Tests().count(argv[1]) == 0) {
+    std::fputs("usage: ui_tests CLASS [QtTest options]; classes:", stderr);
+    for (const auto& [name, run] : Tests()) {
+      std::fprintf(stderr, " %s", name.c_str());
+    }
+    std::fputs("\n", stderr);
+    return 2;
+  }
+  const std::string name = argv[1];
+  argv[1] = argv[0];
+  return Tests()[name](argc - 1, argv + 1);
+}
