@@ -93,6 +93,8 @@ class AboutWindowTest : public QObject {
     boxes_->ThenCancelChooser();
     QTest::keyClick(&About(), Qt::Key_F2);
     QTRY_COMPARE(boxes_->choosers_seen, 1);
+    // The closed chooser hands the focus back to the main window, its owner.
+    About().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&About()));
     QTest::keyClick(&About(), Qt::Key_F10);
     QTRY_VERIFY(!Main().isVisible());

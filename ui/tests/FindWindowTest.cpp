@@ -231,6 +231,8 @@ class FindWindowTest : public QObject {
     boxes_->ThenCancelChooser();
     QTest::keyClick(&Find(), Qt::Key_F2);
     QTRY_COMPARE(boxes_->choosers_seen, 1);
+    // The closed chooser hands the focus back to the main window, its owner.
+    Find().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&Find()));
     QTest::keyClick(&Find(), Qt::Key_F10);
     QTRY_VERIFY(!Main().isVisible());
