@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QTest>
 
-ModalWatcher::ModalWatcher() {
+ModalWatcher::ModalWatcher(int interval_ms) {
   connect(&timer_, &QTimer::timeout, this, &ModalWatcher::Poll);
-  timer_.start(10);
+  timer_.start(interval_ms);
 }
 
 void ModalWatcher::Then(std::function<void(QWidget*)> answer) {

@@ -24,7 +24,8 @@ class ModalWatcher final : public QObject {
     QStringList buttons;
   };
 
-  ModalWatcher();
+  // Looks for a new modal window every `interval_ms`.
+  explicit ModalWatcher(int interval_ms = 10);
 
   // The next modal window is given to `answer`, which must close it.
   void Then(std::function<void(QWidget*)> answer);

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Installs the Debian package system-wide, starts the program the way its menu entry does in a
+# private X11 session, then removes and purges the package and checks that its files went too.
+# Run as root on a machine where the package is not installed yet:
+#   bash packaging/install-test.sh [PACKAGE.deb]   (by default the one build-deb.sh made)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+deb=${1:-$(ls -t "$root"/build/package/tiveron-viewer_*.deb 2>/dev/null | head -n 1)}
+[ -n "$deb" ] && [ -f "$deb" ] || { echo "install-test: no .deb; run packaging/build-deb.sh" >&2; exit 1; }
+deb=$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")
+[ "$(id -u)" -eq 0 ] || { echo "install-test: run as root" >&2; exit 1; }
+package=$(dpkg-deb -f "$deb" Package)
+installed() { [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" = "install ok installed" ]; }
+known() {
+  local status
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null) || return 1
+  [ -n "$status" ] && [ "$status" != not-installed ]
+}
+if known; then
+  echo "install-test: $package is installed already; remove it first" >&2
+  exit 1
+fi
+
+fail() { echo "FAIL: $*"; exit 1; }
+cleanup() { known && apt-get purge -y -qq "$package" >/dev/null 2>&1 || true; }
+trap cleanup EXIT
+export DEBIAN_FRONTEND=noninteractive
+
+apt-get install -y -qq "$deb" >/dev/null
+installed || fail "$package is not installed"
+mapfile -t files < <(dpkg -L "$package" | while read -r f; do [ -d "$f" ] || echo "$f"; done)
+program=$(printf '%s\n' "${files[@]}" | grep '/bin/tiveron-viewer$') || fail "no program in the package"
+[ -x "$program" ] || fail "$program is not executable"
+entry=$(printf '%s\n' "${files[@]}" | grep '/applications/tiveron-viewer\.desktop$') || fail "no menu entry"
+echo "PASS: installed $program and $entry"
+
+exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/{s/^Exec=//p}' "$entry")
+read -r -a command <<<"$exec_line"
+[ "$(command -v "${command[0]}")" = "$program" ] || fail "Exec=$exec_line does not start $program"
+
+# The menu's launcher starts the command in the user's home, with nothing of this tree on the path.
+bash "$root/scripts/with-x11.sh" bash -c '
+  set -euo pipefail
+  cd "$HOME"
+  "$@" &
+  pid=$!
+  trap "kill $pid 2>/dev/null || true" EXIT
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "Программа просмотра вопросов игры" | head -n 1)
+  [ -n "$window" ] || { echo "FAIL: no main window within 20 s"; exit 1; }
+  [ "$(xdotool getwindowpid "$window")" = "$pid" ] || { echo "FAIL: the window is not the started program'"'"'s"; exit 1; }
+  echo "PASS: Exec=$* showed its main window"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+' start "${command[@]}"
+
+apt-get remove -y -qq "$package" >/dev/null
+! installed || fail "$package is still installed after remove"
+for f in "${files[@]}"; do
+  [ ! -e "$f" ] || fail "$f is still there after remove"
+done
+# With no configuration files left, remove already made dpkg forget the package.
+if known; then
+  apt-get purge -y -qq "$package" >/dev/null
+fi
+! known || fail "dpkg still knows $package after purge"
+echo "PASS: remove and purge took all ${#files[@]} files away"

@@ -1,0 +1,295 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "Bases.h"
+#include "ModalWatcher.h"
+#include "Program.h"
+#include "Search.h"
+#include "WindowTests.h"
+
+using questions::testing::NumberedBase;
+using questions::testing::TempDir;
+using questions::testing::WriteFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Lets reads deliver only the first `readable` bytes of the file once armed, as if another
+// program cut the file between the length query and the read.
+class CuttingFileSystem final : public questions::FileSystem {
+ public:
+  int Open(const char* path, int flags) override { return Posix().Open(path, flags); }
+  int Fstat(int fd, struct stat* st) override { return Posix().Fstat(fd, st); }
+  ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset) override {
+    if (readable >= 0) {
+      if (offset >= readable) {
+        return 0;
+      }
+      count = std::min<std::size_t>(count, static_cast<std::size_t>(readable - offset));
+    }
+    return Posix().Pread(fd, buf, count, offset);
+  }
+  int Close(int fd) override { return Posix().Close(fd); }
+
+  off_t readable = -1;
+};
+
+// The open flags of the descriptor this process holds on `path`, or -1.
+int OpenFlagsOf(const fs::path& path) {
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) == path) {
+      std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+      std::string key;
+      while (info >> key) {
+        if (key == "flags:") {
+          std::string octal;
+          info >> octal;
+          return std::stoi(octal, nullptr, 8);
+        }
+      }
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+class FaultTest : public QObject {
+  Q_OBJECT
+
+ private:
+  CuttingFileSystem files_;
+  std::unique_ptr<TWindows> windows_;
+  std::unique_ptr<ModalWatcher> boxes_;
+  std::unique_ptr<TempDir> dir_;
+
+  TMainForm& Main() { return windows_->MainForm; }
+  QString PathOf(const std::string& name) { return QString::fromStdString((*dir_ / name).string()); }
+  void Open(const QString& path) {
+    boxes_->ThenChoose(path);
+    QTest::keyClick(&Main(), Qt::Key_F2);
+  }
+  void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  // After a fault the program goes on: a good base opens and browses.
+  void ExpectUsable() {
+    WriteFile(*dir_ / "good.dat", NumberedBase(3));
+    Open(PathOf("good.dat"));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    Click(Main().Next);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("2"));
+  }
+
+ private Q_SLOTS:
+  void init() {
+    files_.readable = -1;
+    dir_ = std::make_unique<TempDir>();
+    boxes_ = std::make_unique<ModalWatcher>();
+    windows_ = std::make_unique<TWindows>(files_);
+    Main().show();
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+  }
+
+  void cleanup() {
+    windows_.reset();
+    boxes_.reset();
+    dir_.reset();
+  }
+
+  void openFailures_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("missing file") << "missing" << "File not found.";
+    QTest::newRow("missing folder on the path") << "no-folder" << "Invalid filename.";
+    QTest::newRow("a file used as a folder") << "not-a-folder" << "Invalid filename.";
+    QTest::newRow("FIFO, without waiting") << "fifo" << "File access denied.";
+    QTest::newRow("device") << "device" << "File access denied.";
+  }
+
+  void openFailures() {
+    QFETCH(QString, kind);
+    QFETCH(QString, shown);
+    WriteFile(*dir_ / "file.dat", "x");
+    ::mkfifo((*dir_ / "fifo").c_str(), 0600);
+    const std::map<QString, QString> paths = {
+        {"missing", PathOf("missing.dat")},
+        {"no-folder", PathOf("no-such-folder/base.dat")},
+        {"not-a-folder", PathOf("file.dat/base.dat")},
+        {"fifo", PathOf("fifo")},
+        {"device", QStringLiteral("/dev/zero")}};
+    QElapsedTimer timer;
+    timer.start();
+    Open(paths.at(kind));
+    QCOMPARE(boxes_->TakeTexts(), QStringList{shown});
+    QVERIFY(timer.elapsed() < 10000);
+    QCOMPARE(Main().Label3->text(), QStringLiteral("Файл не открыт!"));
+    ExpectUsable();
+  }
+
+  void tooManyOpenFiles() {
+    WriteFile(*dir_ / "base.dat", NumberedBase(2));
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    boxes_->Then([&](QWidget* modal) {
+      QFileDialog* chooser = AsChooser(modal);
+      QVERIFY(chooser != nullptr);
+      chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(PathOf("base.dat"));
+      const int probe = ::open("/dev/null", O_RDONLY);
+      ::close(probe);
+      rlimit tight = saved;
+      tight.rlim_cur = static_cast<rlim_t>(probe);  // no descriptor left for the base
+      ::setrlimit(RLIMIT_NOFILE, &tight);
+      static_cast<QDialog*>(chooser)->accept();
+    });
+    boxes_->Then([&](QWidget* modal) {
+      ::setrlimit(RLIMIT_NOFILE, &saved);
+      QTest::keyClick(modal, Qt::Key_Return);
+    });
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Too many open files."});
+    ExpectUsable();
+  }
+
+  void aFileTheUserMayNotRead() {
+    if (::geteuid() == 0) {
+      QSKIP("permissions do not bind root; ui.FaultTest.unprivileged runs this as another user");
+    }
+    WriteFile(*dir_ / "locked.dat", NumberedBase(2));
+    fs::permissions(*dir_ / "locked.dat", fs::perms::none);
+    Open(PathOf("locked.dat"));
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"File access denied."});
+    ExpectUsable();
+  }
+
+  void aFolderIsEnteredByTheChooserNotOpened() {
+    fs::create_directory(*dir_ / "folder");
+    boxes_->Then([&](QWidget* modal) {
+      QFileDialog* chooser = AsChooser(modal);
+      QVERIFY(chooser != nullptr);
+      chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(PathOf("folder"));
+      static_cast<QDialog*>(chooser)->accept();
+      QVERIFY(chooser->isVisible());
+      QCOMPARE(QDir(chooser->directory()).absolutePath(), PathOf("folder"));
+      QTest::keyClick(chooser, Qt::Key_Escape);
+    });
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    QTRY_COMPARE(boxes_->choosers_seen, 1);
+    QCOMPARE(Main().Label3->text(), QStringLiteral("Файл не открыт!"));
+    QVERIFY(boxes_->TakeTexts().isEmpty());
+  }
+
+  void changesBetweenCommands_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("message");
+    // The viewer stands on question 4 of 6 when the file changes.
+    QTest::newRow("shortened, Next wraps") << "shorten" << "next" << "1" << "";
+    QTest::newRow("shortened, Prev is past the end")
+        << "shorten" << "prev" << "3" << "Номер вопроса слишком велик!";
+    QTest::newRow("shortened to nothing") << "empty" << "tob" << "4"
+                                          << "Номер вопроса слишком велик!";
+    QTest::newRow("grown") << "grow" << "end" << "9" << "";
+    QTest::newRow("replaced by a rename: the open file is read") << "replace" << "end" << "6" << "";
+    QTest::newRow("deleted: the open file is read") << "delete" << "next" << "5" << "";
+  }
+
+  void changesBetweenCommands() {
+    QFETCH(QString, change);
+    QFETCH(QString, command);
+    QFETCH(QString, number);
+    QFETCH(QString, message);
+    const fs::path base = *dir_ / "base.dat";
+    WriteFile(base, NumberedBase(6));
+    Open(QString::fromStdString(base.string()));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    for (int i = 0; i < 3; ++i) {
+      Click(Main().Next);
+    }
+    QCOMPARE(Main().NumL->text(), QStringLiteral("4"));
+    if (change == "shorten") {
+      fs::resize_file(base, 2 * questions::QuestionRecordSize + 10);
+    } else if (change == "empty") {
+      fs::resize_file(base, 0);
+    } else if (change == "grow") {
+      std::ofstream(base, std::ios::binary | std::ios::app) << NumberedBase(3);
+    } else if (change == "replace") {
+      WriteFile(*dir_ / "other.dat", NumberedBase(2));
+      fs::rename(*dir_ / "other.dat", base);
+    } else if (change == "delete") {
+      fs::remove(base);
+    }
+    const std::map<QString, QPushButton*> buttons = {
+        {"next", Main().Next}, {"prev", Main().Prev}, {"tob", Main().ToB}, {"end", Main().BitBtn1}};
+    Click(buttons.at(command));
+    QCOMPARE(boxes_->TakeTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(Main().NumL->text(), number);
+    ExpectUsable();
+  }
+
+  void aRecordCutShortWhileItIsReadFails() {
+    WriteFile(*dir_ / "base.dat", NumberedBase(3));
+    Open(PathOf("base.dat"));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    files_.readable = questions::QuestionRecordSize + 50;
+    Click(Main().Next);
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Read beyond end of file."});
+    QCOMPARE(Main().NumL->text(), QStringLiteral("1"));
+    windows_->FFind.F->setText(QStringLiteral("A3"));
+    windows_->FFind.FinV->setChecked(true);
+    QTest::mouseClick(windows_->FFind.Button1, Qt::LeftButton);
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Read beyond end of file."});
+    files_.readable = -1;
+    ExpectUsable();
+  }
+
+  void aWholeSessionWritesNothing() {
+    const fs::path base = *dir_ / "base.dat";
+    const std::string bytes = NumberedBase(8, 77);
+    WriteFile(base, bytes);
+    const fs::file_time_type written = fs::last_write_time(base);
+    Open(QString::fromStdString(base.string()));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    QCOMPARE(OpenFlagsOf(base) & O_ACCMODE, O_RDONLY);
+    for (QPushButton* button : {Main().Next, Main().Prev, Main().ToB, Main().BitBtn1,
+                                Main().ShowAnswers, Main().Next, Main().ShowAnswers}) {
+      Click(button);
+    }
+    TFFind& find = windows_->FFind;
+    find.F->setText(QStringLiteral("B5"));
+    find.FinV->setChecked(true);
+    QTest::mouseClick(find.Button1, Qt::LeftButton);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("5"));
+    find.CheckBox2->setChecked(true);
+    find.F->setText(QStringLiteral("7"));
+    QTest::mouseClick(find.Button1, Qt::LeftButton);
+    QCOMPARE(Main().NumL->text(), QStringLiteral("7"));
+    Open(QString::fromStdString(base.string()));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    QTest::keyClick(&Main(), Qt::Key_F10);
+    QTRY_VERIFY(!Main().isVisible());
+    std::ifstream in(base, std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QVERIFY(after == bytes);
+    QCOMPARE(fs::last_write_time(base), written);
+  }
+};
+
+WINDOW_TEST(FaultTest)
+#include "FaultTest.moc"
