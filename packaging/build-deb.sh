@@ -22,7 +22,10 @@ rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB)
 
 debs=("$build"/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "build-deb: expected one .deb in $build" >&2; exit 1; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "build-deb: expected one .deb in $build" >&2
+  exit 1
+fi
 deb=${debs[0]}
 echo
 echo "package:  $deb"

@@ -5,8 +5,9 @@
 #   bash packaging/install-test.sh [PACKAGE.deb]   (by default the one build-deb.sh made)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-deb=${1:-$(ls -t "$root"/build/package/tiveron-viewer_*.deb 2>/dev/null | head -n 1)}
-[ -n "$deb" ] && [ -f "$deb" ] || { echo "install-test: no .deb; run packaging/build-deb.sh" >&2; exit 1; }
+default=("$root"/build/package/tiveron-viewer_*.deb)
+deb=${1:-${default[0]}}
+[ -f "$deb" ] || { echo "install-test: no $deb; run packaging/build-deb.sh" >&2; exit 1; }
 deb=$(cd "$(dirname "$deb")" && pwd)/$(basename "$deb")
 [ "$(id -u)" -eq 0 ] || { echo "install-test: run as root" >&2; exit 1; }
 package=$(dpkg-deb -f "$deb" Package)
@@ -22,7 +23,7 @@ if known; then
 fi
 
 fail() { echo "FAIL: $*"; exit 1; }
-cleanup() { known && apt-get purge -y -qq "$package" >/dev/null 2>&1 || true; }
+cleanup() { if known; then apt-get purge -y -qq "$package" >/dev/null 2>&1 || true; fi; }
 trap cleanup EXIT
 export DEBIAN_FRONTEND=noninteractive
 
@@ -38,14 +39,14 @@ exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/{s/^Exec=//p}' "$entry")
 read -r -a command <<<"$exec_line"
 [ "$(command -v "${command[0]}")" = "$program" ] || fail "Exec=$exec_line does not start $program"
 
-# The menu's launcher starts the command in the user's home, with nothing of this tree on the path.
+# A menu's launcher starts the command in the user's home, not in this tree.
 bash "$root/scripts/with-x11.sh" bash -c '
   set -euo pipefail
   cd "$HOME"
   "$@" &
   pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "Программа просмотра вопросов игры" | head -n 1)
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "Программа просмотра вопросов игры" | head -n 1 || true)
   [ -n "$window" ] || { echo "FAIL: no main window within 20 s"; exit 1; }
   [ "$(xdotool getwindowpid "$window")" = "$pid" ] || { echo "FAIL: the window is not the started program'"'"'s"; exit 1; }
   echo "PASS: Exec=$* showed its main window"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots under a private X11 session: the main window with a sample
+# question on show, and the main window with the search window and the About window beside it.
+# Usage: bash scripts/screenshot.sh [OUT_DIR] (default docs/)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(cd "${1:-$root/docs}" && pwd)
+cd "$root"
+bash scripts/deps.sh
+command -v import >/dev/null && import -version >/dev/null 2>&1 || {
+  [ "$(id -u)" -eq 0 ] && apt-get install -y -qq imagemagick >/dev/null; }
+cmake -S . -B build/release -G Ninja >/dev/null
+cmake --build build/release --target tiveron-viewer >/dev/null
+
+bash scripts/with-x11.sh bash -s "$root" "$out" <<'SESSION'
+set -euo pipefail
+root=$1 out=$2
+# A user's folder of bases, so that the file label names no folder of this machine.
+home=/home/user
+mkdir -p "$home/Games/Tiveron"
+cp "$root/samples/base1.dat" "$home/Games/Tiveron/"
+HOME=$home "$root/build/release/app/tiveron-viewer" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true; rm -rf "$home/Games"; rmdir "$home" 2>/dev/null || true' EXIT
+main=$(timeout 20 xdotool search --sync --onlyvisible --name 'Программа просмотра вопросов игры' | head -n 1)
+xdotool windowmove --sync "$main" 620 40
+xdotool windowactivate --sync "$main"
+xdotool key F2
+sleep 1
+xdotool type --delay 5 base1.dat
+xdotool key Return
+sleep 0.5
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.2; }
+menu=25
+for _ in 1 2 3 4; do click 328 $((164 + menu)); done   # Next
+click 512 $((128 + menu))                               # ShowAnswers
+xdotool mousemove --window "$main" 328 $((164 + menu))  # rest on Next: its hint in the status line
+sleep 0.5
+geometry() { xwininfo -id "$1" -frame | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width/{w=$NF} /Height/{h=$NF} END{print w"x"h"+"x"+"y}'; }
+import -window root -crop "$(geometry "$main")" "$out/main-window.png"
+click 252 $((164 + menu))                               # FindBtn
+sleep 0.5
+xdotool key F1
+sleep 0.8
+import -window root -crop 880x400+300+8 "$out/all-windows.png"
+SESSION
+echo "screenshots in $out"
