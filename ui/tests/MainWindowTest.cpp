@@ -371,6 +371,9 @@ class MainWindowTest : public QObject {
     QTest::newRow("coloured markup") << "<font color=red>x.dat" << "<font color=red>x.dat";
     QTest::newRow("line break") << "a\nb.dat" << "a\u240Ab.dat";
     QTest::newRow("entity") << "&amp;.dat" << "&amp;.dat";
+    QTest::newRow("Cyrillic") << "Вопросы Тиверона.dat" << "Вопросы Тиверона.dat";
+    const QString longest = QString(251, u'n') + ".dat";  // the longest name a folder can hold
+    QTest::newRow("longest name") << longest << longest;
   }
 
   void aFileNameIsShownLiterallyOnOneLine() {
