@@ -52,10 +52,12 @@ for target in "${targets[@]}"; do
   log=$build/$target.log
   executions=$(awk '/stat::number_of_executed_units/ {print $2}' "$log")
   rate=$(awk '/stat::average_exec_per_sec/ {print $2}' "$log")
-  corpus=$(find "$build/corpus-$target" -type f | wc -l)
+  # libFuzzer's own count leaves out inputs superseded by smaller ones that the folder keeps.
+  corpus=$(grep -o ' corp: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
+  files=$(find "$build/corpus-$target" -type f | wc -l)
   crashes=$(find "$build/artifacts-$target" -name 'crash-*' -newer "$stamp" | wc -l)
   found=$((found + crashes))
-  printf '%s: %s executions (%s/s), corpus %s, crashes %s (log %s)\n' "$target" \
-    "${executions:-?}" "${rate:-?}" "$corpus" "$crashes" "$log"
+  printf '%s: %s executions (%s/s), corpus %s (%s files), crashes %s (log %s)\n' "$target" \
+    "${executions:-?}" "${rate:-?}" "${corpus:-?}" "$files" "$crashes" "$log"
 done
 [[ $found -eq 0 ]]

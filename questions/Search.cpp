@@ -140,8 +140,11 @@ void FindNext(ViewerState& viewer, std::string_view text, bool in_questions, boo
   }
   std::int64_t p = viewer.CurrentPos() + QuestionRecordSize;
   if (!CanMatch(text, in_questions, in_variants)) {
-    // No record can match: the scan would end at the end of the file whatever it read.
-    viewer.QuestionFileSize();
+    // No record can match, so the scan would only read its way to the end of the file; of those
+    // reads only the first can fail on a file that stays as it is: one before its start.
+    if (viewer.QuestionFileSize() >= p + QuestionRecordSize) {
+      viewer.File().Seek(p);
+    }
     viewer.Window().ShowMessage(MsgEndOfFile);
     return;
   }

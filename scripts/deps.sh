@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   xvfb xauth openbox x11-utils xdotool
   fonts-liberation2 fonts-dejavu-core
+  desktop-file-utils appstream dpkg-dev lintian file
   grep
 )
 

@@ -22,9 +22,13 @@ HintTracker::HintTracker(std::function<void(const QString&)> handler, QObject* p
 }
 
 bool HintTracker::eventFilter(QObject* watched, QEvent* event) {
-  // The pointer moved onto or off a control: once the events now waiting are dispatched, the
-  // control under it is looked up.
-  if ((event->type() == QEvent::Enter || event->type() == QEvent::Leave) && !lookup_pending_) {
+  // The pointer moved onto or off a control, or a window appeared or vanished under it: once the
+  // events now waiting are dispatched, the control under it is looked up.
+  const QEvent::Type type = event->type();
+  const bool window_came_or_went = (type == QEvent::Show || type == QEvent::Hide) &&
+                                   watched->isWidgetType() &&
+                                   static_cast<QWidget*>(watched)->isWindow();
+  if ((type == QEvent::Enter || type == QEvent::Leave || window_came_or_went) && !lookup_pending_) {
     lookup_pending_ = true;
     QMetaObject::invokeMethod(this, &HintTracker::TakeHintUnderPointer, Qt::QueuedConnection);
   }

@@ -83,7 +83,6 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
   setWindowTitle(QString::fromUtf8("Программа просмотра вопросов игры \"Тиверон\""));
-  setWindowIconText(QString::fromUtf8(look::ApplicationTitle));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);

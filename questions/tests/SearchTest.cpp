@@ -283,6 +283,17 @@ TEST_F(SearchTest, ZeroAndNegativeNumbersFailToPosition) {
   EXPECT_THROW(GoToNumber(viewer_, "0"), EInOutError);
   EXPECT_EQ(viewer_.CurrentPos(), -QuestionRecordSize);
   EXPECT_EQ(Find(""), "1") << "after 0 the search starts at the first record";
+  // After -1 the first record tested lies before the start of the file, whatever the options.
+  EXPECT_THROW(GoToNumber(viewer_, "-1"), EInOutError);
+  for (bool in_questions : {true, false}) {
+    try {
+      FindNext(viewer_, "x", in_questions, false);
+      ADD_FAILURE() << "no failure";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Code(), ErrNegativeSeek);
+    }
+  }
+  EXPECT_TRUE(Take().empty());
 }
 
 }  // namespace

@@ -8,20 +8,13 @@
 #include <memory>
 
 #include "Look.h"
-#include "ModalWatcher.h"
-#include "Program.h"
+#include "WindowFixture.h"
 #include "WindowTests.h"
 
-class AboutWindowTest : public QObject {
+class AboutWindowTest : public QObject, private WindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TWindows> windows_;
-  std::unique_ptr<ModalWatcher> boxes_;
-
-  TMainForm& Main() { return windows_->MainForm; }
-  TForm2& About() { return windows_->Form2; }
-
   void ShowAbout() {
     if (QApplication::activeWindow() == nullptr) {
       Main().activateWindow();
@@ -32,17 +25,8 @@ class AboutWindowTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    boxes_ = std::make_unique<ModalWatcher>();
-    windows_ = std::make_unique<TWindows>();
-    Main().show();
-    QVERIFY(QTest::qWaitForWindowActive(&Main()));
-  }
-
-  void cleanup() {
-    windows_.reset();
-    boxes_.reset();
-  }
+  void init() { QVERIFY(StartProgram()); }
+  void cleanup() { StopProgram(); }
 
   void firstShownAtItsPlace() {
     QVERIFY(!About().isVisible());

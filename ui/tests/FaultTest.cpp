@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +16,7 @@
 #include <memory>
 
 #include "Bases.h"
-#include "ModalWatcher.h"
-#include "Program.h"
+#include "WindowFixture.h"
 #include "Search.h"
 #include "WindowTests.h"
 
@@ -30,10 +28,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // Lets reads deliver only the first `readable` bytes of the file once armed, as if another
-// program cut the file between the length query and the read.
+// program cut the file between the length query and the read; refuses opens with `open_error`.
 class CuttingFileSystem final : public questions::FileSystem {
  public:
-  int Open(const char* path, int flags) override { return Posix().Open(path, flags); }
+  int Open(const char* path, int flags) override {
+    if (open_error != 0) {
+      errno = open_error;
+      return -1;
+    }
+    return Posix().Open(path, flags);
+  }
   int Fstat(int fd, struct stat* st) override { return Posix().Fstat(fd, st); }
   ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset) override {
     if (readable >= 0) {
@@ -47,6 +51,7 @@ class CuttingFileSystem final : public questions::FileSystem {
   int Close(int fd) override { return Posix().Close(fd); }
 
   off_t readable = -1;
+  int open_error = 0;
 };
 
 // The open flags of the descriptor this process holds on `path`, or -1.
@@ -70,26 +75,16 @@ int OpenFlagsOf(const fs::path& path) {
 
 }  // namespace
 
-class FaultTest : public QObject {
+class FaultTest : public QObject, private WindowFixture {
   Q_OBJECT
 
  private:
   CuttingFileSystem files_;
-  std::unique_ptr<TWindows> windows_;
-  std::unique_ptr<ModalWatcher> boxes_;
-  std::unique_ptr<TempDir> dir_;
 
-  TMainForm& Main() { return windows_->MainForm; }
-  QString PathOf(const std::string& name) { return QString::fromStdString((*dir_ / name).string()); }
-  void Open(const QString& path) {
-    boxes_->ThenChoose(path);
-    QTest::keyClick(&Main(), Qt::Key_F2);
-  }
   void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   // After a fault the program goes on: a good base opens and browses.
   void ExpectUsable() {
-    WriteFile(*dir_ / "good.dat", NumberedBase(3));
-    Open(PathOf("good.dat"));
+    OpenByChooser(Write("good.dat", NumberedBase(3)));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
     Click(Main().Next);
     QCOMPARE(Main().NumL->text(), QStringLiteral("2"));
@@ -98,18 +93,10 @@ class FaultTest : public QObject {
  private Q_SLOTS:
   void init() {
     files_.readable = -1;
-    dir_ = std::make_unique<TempDir>();
-    boxes_ = std::make_unique<ModalWatcher>();
-    windows_ = std::make_unique<TWindows>(files_);
-    Main().show();
-    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    files_.open_error = 0;
+    QVERIFY(StartProgram(files_));
   }
-
-  void cleanup() {
-    windows_.reset();
-    boxes_.reset();
-    dir_.reset();
-  }
+  void cleanup() { StopProgram(); }
 
   void openFailures_data() {
     QTest::addColumn<QString>("kind");
@@ -134,7 +121,7 @@ class FaultTest : public QObject {
         {"device", QStringLiteral("/dev/zero")}};
     QElapsedTimer timer;
     timer.start();
-    Open(paths.at(kind));
+    OpenByChooser(paths.at(kind));
     QCOMPARE(boxes_->TakeTexts(), QStringList{shown});
     QVERIFY(timer.elapsed() < 10000);
     QCOMPARE(Main().Label3->text(), QStringLiteral("Файл не открыт!"));
@@ -142,27 +129,12 @@ class FaultTest : public QObject {
   }
 
   void tooManyOpenFiles() {
-    WriteFile(*dir_ / "base.dat", NumberedBase(2));
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    boxes_->Then([&](QWidget* modal) {
-      QFileDialog* chooser = AsChooser(modal);
-      QVERIFY(chooser != nullptr);
-      chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(PathOf("base.dat"));
-      const int probe = ::open("/dev/null", O_RDONLY);
-      ::close(probe);
-      rlimit tight = saved;
-      tight.rlim_cur = static_cast<rlim_t>(probe);  // no descriptor left for the base
-      ::setrlimit(RLIMIT_NOFILE, &tight);
-      static_cast<QDialog*>(chooser)->accept();
-    });
-    boxes_->Then([&](QWidget* modal) {
-      ::setrlimit(RLIMIT_NOFILE, &saved);
-      QTest::keyClick(modal, Qt::Key_Return);
-    });
-    QTest::keyClick(&Main(), Qt::Key_F2);
-    ::setrlimit(RLIMIT_NOFILE, &saved);
+    // Through the seam: starving the whole process of descriptors would stop the window system's
+    // connection too. The core's tests run out of descriptors for real.
+    files_.open_error = EMFILE;
+    OpenByChooser(Write("base.dat", NumberedBase(2)));
     QCOMPARE(boxes_->TakeTexts(), QStringList{"Too many open files."});
+    files_.open_error = 0;
     ExpectUsable();
   }
 
@@ -172,7 +144,7 @@ class FaultTest : public QObject {
     }
     WriteFile(*dir_ / "locked.dat", NumberedBase(2));
     fs::permissions(*dir_ / "locked.dat", fs::perms::none);
-    Open(PathOf("locked.dat"));
+    OpenByChooser(PathOf("locked.dat"));
     QCOMPARE(boxes_->TakeTexts(), QStringList{"File access denied."});
     ExpectUsable();
   }
@@ -217,7 +189,7 @@ class FaultTest : public QObject {
     QFETCH(QString, message);
     const fs::path base = *dir_ / "base.dat";
     WriteFile(base, NumberedBase(6));
-    Open(QString::fromStdString(base.string()));
+    OpenByChooser(QString::fromStdString(base.string()));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
     for (int i = 0; i < 3; ++i) {
       Click(Main().Next);
@@ -245,15 +217,15 @@ class FaultTest : public QObject {
 
   void aRecordCutShortWhileItIsReadFails() {
     WriteFile(*dir_ / "base.dat", NumberedBase(3));
-    Open(PathOf("base.dat"));
+    OpenByChooser(PathOf("base.dat"));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
     files_.readable = questions::QuestionRecordSize + 50;
     Click(Main().Next);
     QCOMPARE(boxes_->TakeTexts(), QStringList{"Read beyond end of file."});
     QCOMPARE(Main().NumL->text(), QStringLiteral("1"));
-    windows_->FFind.F->setText(QStringLiteral("A3"));
-    windows_->FFind.FinV->setChecked(true);
-    QTest::mouseClick(windows_->FFind.Button1, Qt::LeftButton);
+    Find().F->setText(QStringLiteral("A3"));
+    Find().FinV->setChecked(true);
+    QTest::mouseClick(Find().Button1, Qt::LeftButton);
     QCOMPARE(boxes_->TakeTexts(), QStringList{"Read beyond end of file."});
     files_.readable = -1;
     ExpectUsable();
@@ -264,14 +236,14 @@ class FaultTest : public QObject {
     const std::string bytes = NumberedBase(8, 77);
     WriteFile(base, bytes);
     const fs::file_time_type written = fs::last_write_time(base);
-    Open(QString::fromStdString(base.string()));
+    OpenByChooser(QString::fromStdString(base.string()));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
     QCOMPARE(OpenFlagsOf(base) & O_ACCMODE, O_RDONLY);
     for (QPushButton* button : {Main().Next, Main().Prev, Main().ToB, Main().BitBtn1,
                                 Main().ShowAnswers, Main().Next, Main().ShowAnswers}) {
       Click(button);
     }
-    TFFind& find = windows_->FFind;
+    TFFind& find = Find();
     find.F->setText(QStringLiteral("B5"));
     find.FinV->setChecked(true);
     QTest::mouseClick(find.Button1, Qt::LeftButton);
@@ -280,7 +252,7 @@ class FaultTest : public QObject {
     find.F->setText(QStringLiteral("7"));
     QTest::mouseClick(find.Button1, Qt::LeftButton);
     QCOMPARE(Main().NumL->text(), QStringLiteral("7"));
-    Open(QString::fromStdString(base.string()));
+    OpenByChooser(QString::fromStdString(base.string()));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
     QTest::keyClick(&Main(), Qt::Key_F10);
     QTRY_VERIFY(!Main().isVisible());

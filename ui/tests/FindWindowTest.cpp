@@ -9,32 +9,19 @@
 #include <memory>
 
 #include "Bases.h"
-#include "ModalWatcher.h"
-#include "Program.h"
+#include "WindowFixture.h"
 #include "WindowTests.h"
 
 using questions::testing::EncodeRecord;
 using questions::testing::NumberedBase;
 using questions::testing::RecordSpec;
-using questions::testing::TempDir;
-using questions::testing::WriteFile;
 
-class FindWindowTest : public QObject {
+class FindWindowTest : public QObject, private WindowFixture {
   Q_OBJECT
 
  private:
-  std::unique_ptr<TWindows> windows_;
-  std::unique_ptr<ModalWatcher> boxes_;
-  std::unique_ptr<TempDir> dir_;
-
-  TMainForm& Main() { return windows_->MainForm; }
-  TFFind& Find() { return windows_->FFind; }
-
   void Open(const std::string& bytes) {
-    const auto path = *dir_ / "base.dat";
-    WriteFile(path, bytes);
-    boxes_->ThenChoose(QString::fromStdString(path.string()));
-    QTest::keyClick(&Main(), Qt::Key_F2);
+    OpenByChooser(Write("base.dat", bytes));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
   }
   void ShowFind() {
@@ -52,19 +39,8 @@ class FindWindowTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    dir_ = std::make_unique<TempDir>();
-    boxes_ = std::make_unique<ModalWatcher>();
-    windows_ = std::make_unique<TWindows>();
-    Main().show();
-    QVERIFY(QTest::qWaitForWindowActive(&Main()));
-  }
-
-  void cleanup() {
-    windows_.reset();
-    boxes_.reset();
-    dir_.reset();
-  }
+  void init() { QVERIFY(StartProgram()); }
+  void cleanup() { StopProgram(); }
 
   void firstShowIsBelowTheMainWindowWithItsStartState() {
     QVERIFY(!Find().isVisible());
@@ -218,6 +194,8 @@ class FindWindowTest : public QObject {
     ShowFind();
     const QString hint =
         QStringLiteral("В поле \"Искать\" введите номер вопроса и нажмите кнопку \"Найти далее\"");
+    PointAt(Main().Next);
+    QTRY_COMPARE(Main().StatusText(), QStringLiteral("Следующий вопрос"));
     PointAt(Find().CheckBox2);
     QTRY_COMPARE(Main().StatusText(), hint);
     QTRY_VERIFY(QToolTip::isVisible());

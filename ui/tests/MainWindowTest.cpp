@@ -18,8 +18,7 @@
 #include "Bases.h"
 #include "Boxes.h"
 #include "Look.h"
-#include "ModalWatcher.h"
-#include "Program.h"
+#include "WindowFixture.h"
 #include "WindowTests.h"
 
 using questions::testing::NumberedBase;
@@ -33,40 +32,12 @@ QString QuestionOf(int n) { return QStringLiteral("Вопрос %1").arg(n); }
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private WindowFixture {
   Q_OBJECT
 
- private:
-  std::unique_ptr<TWindows> windows_;
-  std::unique_ptr<ModalWatcher> boxes_;
-  std::unique_ptr<TempDir> dir_;
-
-  TMainForm& Main() { return windows_->MainForm; }
-  QString Write(const QString& name, const std::string& bytes) {
-    const auto path = *dir_ / name.toStdString();
-    WriteFile(path, bytes);
-    return QString::fromStdString(path.string());
-  }
-  // Opens `path` through the real file chooser, started by F2.
-  void OpenByChooser(const QString& path) {
-    boxes_->ThenChoose(path);
-    QTest::keyClick(&Main(), Qt::Key_F2);
-  }
-
  private Q_SLOTS:
-  void init() {
-    dir_ = std::make_unique<TempDir>();
-    boxes_ = std::make_unique<ModalWatcher>();
-    windows_ = std::make_unique<TWindows>();
-    Main().show();
-    QVERIFY(QTest::qWaitForWindowActive(&Main()));
-  }
-
-  void cleanup() {
-    windows_.reset();
-    boxes_.reset();
-    dir_.reset();
-  }
+  void init() { QVERIFY(StartProgram()); }
+  void cleanup() { StopProgram(); }
 
   void startState() {
     QCOMPARE(Main().windowTitle(), QStringLiteral("Программа просмотра вопросов игры \"Тиверон\""));
@@ -80,8 +51,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(Main().ShowAnswers->text(), QStringLiteral("Ответ"));
     QCOMPARE(Main().StatusText(), QString());
     QCOMPARE(QApplication::focusWidget(), Main().Question);
-    QVERIFY(!windows_->FFind.isVisible());
-    QVERIFY(!windows_->Form2.isVisible());
+    QVERIFY(!Find().isVisible());
+    QVERIFY(!About().isVisible());
   }
 
   void frameIsFixedWithoutMaximise() {
@@ -225,7 +196,7 @@ class MainWindowTest : public QObject {
   void aMissingFileEndsInTheErrorBoxAndTheProgramGoesOn() {
     // A chooser that remembers a chosen file may put its name back while loading the folder, so
     // the missing name goes first.
-    OpenByChooser(QString::fromStdString((*dir_ / "missing.dat").string()));
+    OpenByChooser(PathOf("missing.dat"));
     QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
     const ModalWatcher::Box box = boxes_->boxes.front();
     QCOMPARE(box.title, QStringLiteral("Просмотр вопросов \"Тиверон\""));
@@ -259,7 +230,7 @@ class MainWindowTest : public QObject {
     });
     QTest::mouseClick(Main().ToB, Qt::LeftButton);
     QCOMPARE(boxes_->choosers_seen, 0);
-    QVERIFY(!windows_->Form2.isVisible());
+    QVERIFY(!About().isVisible());
   }
 
   void periodRule_data() {
@@ -356,8 +327,8 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
     QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
     QTest::keyClick(&Main(), Qt::Key_F1);
-    QTRY_VERIFY(windows_->Form2.isVisible());
-    QTest::keyClick(&windows_->Form2, Qt::Key_F10);
+    QTRY_VERIFY(About().isVisible());
+    QTest::keyClick(&About(), Qt::Key_F10);
     QTRY_VERIFY(!Main().isVisible());
     QVERIFY(!Main().Viewer().File().IsOpen());
     // no question to the user
@@ -382,8 +353,7 @@ class MainWindowTest : public QObject {
     const QString path = Write(name, NumberedBase(1));
     OpenByChooser(path);
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
-    const QString folder = QString::fromStdString(dir_->path().string());
-    QCOMPARE(Main().Label3->text(), "Файл - " + folder + "/" + shown);
+    QCOMPARE(Main().Label3->text(), "Файл - " + PathOf(shown));
     QCOMPARE(Main().Label3->textFormat(), Qt::PlainText);
     QVERIFY(!Main().Label3->text().contains(u'\n'));
   }

@@ -1,0 +1,39 @@
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+bool WindowFixture::StartProgram(questions::FileSystem& fs) {
+  dir_ = std::make_unique<questions::testing::TempDir>();
+  boxes_ = std::make_unique<ModalWatcher>();
+  windows_ = std::make_unique<TWindows>(fs);
+  Main().show();
+  return QTest::qWaitForWindowActive(&Main());
+}
+
+void WindowFixture::StopProgram() {
+  windows_.reset();
+  boxes_.reset();
+  dir_.reset();
+}
+
+QString WindowFixture::PathOf(const QString& name) const {
+  return QString::fromStdString((dir_->path() / name.toStdString()).string());
+}
+
+QString WindowFixture::Write(const QString& name, const std::string& bytes) {
+  const QString path = PathOf(name);
+  questions::testing::WriteFile(path.toStdString(), bytes);
+  return path;
+}
+
+void WindowFixture::OpenByChooser(const QString& path) {
+  // The shortcut acts only while a window of the program is active; after a box has closed, the
+  // window manager may not have handed the focus back yet.
+  if (QApplication::activeWindow() == nullptr) {
+    Main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+  }
+  boxes_->ThenChoose(path);
+  QTest::keyClick(&Main(), Qt::Key_F2);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "Bases.h"
+#include "ModalWatcher.h"
+#include "Program.h"
+
+// A fresh program for each test: its three windows with the main one shown and active, a watcher
+// that answers the modal boxes and the chooser, and a temporary folder for bases.
+class WindowFixture {
+ protected:
+  // From a test's init(): true once the main window is active.
+  [[nodiscard]] bool StartProgram(questions::FileSystem& fs = questions::FileSystem::Posix());
+  // From a test's cleanup().
+  void StopProgram();
+
+  TMainForm& Main() { return windows_->MainForm; }
+  TFFind& Find() { return windows_->FFind; }
+  TForm2& About() { return windows_->Form2; }
+
+  // Writes `bytes` as the file `name` of the temporary folder and returns its path.
+  QString Write(const QString& name, const std::string& bytes);
+  // The path of `name` in the temporary folder.
+  QString PathOf(const QString& name) const;
+  // Opens `path` through the real file chooser, started by F2.
+  void OpenByChooser(const QString& path);
+
+  std::unique_ptr<questions::testing::TempDir> dir_;
+  std::unique_ptr<ModalWatcher> boxes_;
+  std::unique_ptr<TWindows> windows_;
+};
