@@ -75,6 +75,22 @@ class FindWindowTest : public QObject, private WindowFixture {
     QCOMPARE(Find().frameGeometry().topLeft(), placed);
   }
 
+  void minimisingTheMainWindowTakesTheOthersAlong() {
+    ShowFind();
+    QTest::keyClick(&Find(), Qt::Key_F1);
+    QTRY_VERIFY(About().isVisible());
+    Main().showMinimized();
+    QTRY_VERIFY(!Find().isVisible());
+    QTRY_VERIFY(!About().isVisible());
+    Main().showNormal();
+    QTRY_VERIFY(Find().isVisible());
+    QTRY_VERIFY(About().isVisible());
+    Main().showMinimized();
+    QTRY_VERIFY(Main().isMinimized());
+    Main().showNormal();
+    QTRY_VERIFY(Find().isVisible());
+  }
+
   void closingOnlyHidesAndKeepsTheState() {
     ShowFind();
     QTest::keyClicks(Find().F, QStringLiteral("cat"));

@@ -11,12 +11,17 @@ copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
 cp "$program" "$copy/"
 if [ -n "${LSAN_OPTIONS:-}" ]; then
-  supp=$(printf '%s' "$LSAN_OPTIONS" | sed -n 's/.*suppressions=\([^:]*\).*/\1/p')
-  if [ -n "$supp" ]; then
-    cp "$supp" "$copy/lsan.supp"
-    LSAN_OPTIONS=$(printf '%s' "$LSAN_OPTIONS" | sed "s#suppressions=[^:]*#suppressions=$copy/lsan.supp#")
-    export LSAN_OPTIONS
-  fi
+  options=
+  for option in $(printf '%s' "$LSAN_OPTIONS" | tr ':' ' '); do
+    case "$option" in
+      suppressions=*)
+        cp "${option#suppressions=}" "$copy/lsan.supp"
+        option="suppressions=$copy/lsan.supp"
+        ;;
+    esac
+    options="${options:+$options:}$option"
+  done
+  export LSAN_OPTIONS="$options"
 fi
 chmod -R a+rX "$copy"
 HOME=/tmp setpriv --reuid=nobody --regid=nogroup --clear-groups \
