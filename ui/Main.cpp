@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <utility>
 
 #include "AboutP.h"
 #include "Boxes.h"
