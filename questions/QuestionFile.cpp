@@ -10,7 +10,9 @@
 
 namespace questions {
 
-char AnswerLetter(unsigned char b) { return static_cast<char>(static_cast<unsigned char>(b + 64)); }
+char AnswerLetter(unsigned char b) {
+  return static_cast<char>(static_cast<unsigned char>(b + 64));
+}
 
 std::size_t TrimmedQuestionLength(const char* question) {
   std::size_t length = QuestionFieldSize;
@@ -198,8 +200,8 @@ std::size_t QuestionFile::Read(std::span<char> into) {
     if (position_ > std::numeric_limits<off_t>::max()) {
       break;
     }
-    const ssize_t got = fs_.Pread(fd_, into.data() + done, into.size() - done,
-                                  static_cast<off_t>(position_));
+    const ssize_t got =
+        fs_.Pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(position_));
     if (got < 0) {
       if (errno == EINTR) {
         continue;

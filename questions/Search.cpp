@@ -38,8 +38,8 @@ inline std::uint32_t PairMask(const char* a, const char* b, char first, char las
 #if defined(__SSE2__)
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
   const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-  const __m128i both =
-      _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(first)), _mm_cmpeq_epi8(y, _mm_set1_epi8(last)));
+  const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(first)),
+                                     _mm_cmpeq_epi8(y, _mm_set1_epi8(last)));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(both));
 #else
   std::uint32_t mask = 0;
@@ -83,7 +83,8 @@ class RecordMatcher {
       const char* at = record + w * Lanes;
       candidates &= PairMask(at, at + text_.size() - 1, first_, last_);
       while (candidates != 0) {
-        const std::size_t start = w * Lanes + static_cast<std::size_t>(std::countr_zero(candidates));
+        const std::size_t start =
+            w * Lanes + static_cast<std::size_t>(std::countr_zero(candidates));
         candidates &= candidates - 1;
         if (std::memcmp(record + start, text_.data(), text_.size()) != 0) {
           continue;
@@ -172,8 +173,7 @@ void FindNext(ViewerState& viewer, std::string_view text, bool in_questions, boo
       if (got < RecordReadSize) {
         throw EInOutError(ErrReadBeyondEnd);
       }
-      if (text.empty() ||
-          RecordMatcher(text, in_questions, in_variants).Matches(block.data())) {
+      if (text.empty() || RecordMatcher(text, in_questions, in_variants).Matches(block.data())) {
         viewer.ShowQuestion(p);
         return;
       }

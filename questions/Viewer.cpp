@@ -9,7 +9,7 @@ namespace {
 using Field = ViewerWindow::Field;
 
 constexpr std::array<Field, VariantCount> VariantFields = {Field::VariantA, Field::VariantB,
-                                                          Field::VariantC, Field::VariantD};
+                                                           Field::VariantC, Field::VariantD};
 
 }  // namespace
 
@@ -37,7 +37,9 @@ void ViewerState::ShowNumberText() {
   window_.SetFieldText(Field::NumL, number_text_);
 }
 
-std::int64_t ViewerState::QuestionFileSize() { return question_file_.Length(); }
+std::int64_t ViewerState::QuestionFileSize() {
+  return question_file_.Length();
+}
 
 void ViewerState::GetQ(std::int64_t offset, QuestionTexts& texts) {
   if (QuestionFileSize() < offset + QuestionRecordSize) {

@@ -27,7 +27,9 @@ void RecordingWindow::SetShowAnswersCaption(std::string_view caption) {
   show_answers_caption = std::string(caption);
 }
 
-void RecordingWindow::ShowMessage(std::string_view text) { messages.emplace_back(text); }
+void RecordingWindow::ShowMessage(std::string_view text) {
+  messages.emplace_back(text);
+}
 
 std::optional<std::string> RecordingWindow::ExecuteOpenDialog() {
   if (chooser_answers.empty()) {
@@ -38,8 +40,12 @@ std::optional<std::string> RecordingWindow::ExecuteOpenDialog() {
   return answer;
 }
 
-void RecordingWindow::CloseMainWindow() { closed = true; }
+void RecordingWindow::CloseMainWindow() {
+  closed = true;
+}
 
-std::vector<std::string> RecordingWindow::TakeMessages() { return std::exchange(messages, {}); }
+std::vector<std::string> RecordingWindow::TakeMessages() {
+  return std::exchange(messages, {});
+}
 
 }  // namespace questions::testing

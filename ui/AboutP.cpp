@@ -77,4 +77,6 @@ void TForm2::ConnectControls() {
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm2::SpeedButton1Click);
 }
 
-void TForm2::SpeedButton1Click() { hide(); }
+void TForm2::SpeedButton1Click() {
+  hide();
+}

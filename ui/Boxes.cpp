@@ -21,9 +21,13 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
 
 }  // namespace
 
-void ShowMessageBox(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
+void ShowMessageBox(const QString& text) {
+  ShowBox(QMessageBox::NoIcon, text);
+}
 
-void ShowErrorBox(const QString& text) { ShowBox(QMessageBox::Critical, WithPeriod(text)); }
+void ShowErrorBox(const QString& text) {
+  ShowBox(QMessageBox::Critical, WithPeriod(text));
+}
 
 QString WithPeriod(QString text) {
   if (!text.isEmpty() && text.back().unicode() > u'.') {

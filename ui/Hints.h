@@ -10,10 +10,10 @@ class QMenuBar;
 
 // The application hint: the hint of the control under the mouse pointer, in any of the program's
 // windows, or of the highlighted menu item. Hints are the "hint" property of a widget or an action.
-// Whenever the pointer enters or leaves a control, or a window is shown or hidden, once the waiting events are dispatched, the
-// control under the pointer is found and its hint taken (or its parent's, up to the window);
-// while a menu is open, the highlighted item's hint is taken instead. The handler is called
-// whenever the hint changes.
+// Whenever the pointer enters or leaves a control, or a window is shown or hidden, once the waiting
+// events are dispatched, the control under the pointer is found and its hint taken (or its
+// parent's, up to the window); while a menu is open, the highlighted item's hint is taken instead.
+// The handler is called whenever the hint changes.
 class HintTracker final : public QObject {
  public:
   // `handler` is called with the new hint; it lives as long as the tracker.

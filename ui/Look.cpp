@@ -38,8 +38,9 @@ QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixel_size,
 }  // namespace
 
 QFont MsSansSerif(int pixel_size, bool bold) {
-  return FontOf({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"},
-                QFont::SansSerif, pixel_size, bold, false);
+  return FontOf(
+      {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"},
+      QFont::SansSerif, pixel_size, bold, false);
 }
 
 QFont MsSerif(int pixel_size) {
@@ -97,8 +98,8 @@ std::optional<QByteArray> ToWindows1251(const QString& text) {
   // A character the code page has no place for comes out as a substitute; only a text that
   // decodes back to itself is the user's text.
   if (encoder.hasError() ||
-      FromWindows1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) !=
-          text) {
+      FromWindows1251(
+          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) != text) {
     return std::nullopt;
   }
   return bytes;

@@ -141,8 +141,8 @@ void TMainForm::CreateControls() {
   Prev = NewPictureButton(client, {136, 144, 73, 41}, "prev", "Предыдущий вопрос",
                           "Предыдущий вопрос");
   FindBtn = NewPictureButton(client, {216, 144, 73, 41}, "find", nullptr, "Поиск вопросов");
-  Next = NewPictureButton(client, {296, 144, 65, 41}, "next", "Следующий вопрос",
-                          "Следующий вопрос");
+  Next =
+      NewPictureButton(client, {296, 144, 65, 41}, "next", "Следующий вопрос", "Следующий вопрос");
   BitBtn1 = NewPictureButton(client, {368, 144, 41, 41}, "toe", "В конец файла", "В конец файла");
 
   StatusLine = new QStatusBar(this);
@@ -197,7 +197,9 @@ void TMainForm::SetOtherWindows(TFFind* find_window, TForm2* about_window) {
   about_window_ = about_window;
 }
 
-QString TMainForm::StatusText() const { return status_text_->text(); }
+QString TMainForm::StatusText() const {
+  return status_text_->text();
+}
 
 void TMainForm::FormCreate() {
   viewer_.FormCreate();
@@ -205,7 +207,9 @@ void TMainForm::FormCreate() {
   hints_->TrackMenus(MainMenu);
 }
 
-void TMainForm::ShowHint(const QString& hint) { status_text_->setText(hint); }
+void TMainForm::ShowHint(const QString& hint) {
+  status_text_->setText(hint);
+}
 
 void TMainForm::FileOpen() {
   RunCommand([this] { viewer_.FileOpen(); });
@@ -305,7 +309,9 @@ std::optional<std::string> TMainForm::ExecuteOpenDialog() {
   return QFile::encodeName(path).toStdString();
 }
 
-void TMainForm::CloseMainWindow() { close(); }
+void TMainForm::CloseMainWindow() {
+  close();
+}
 
 void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);

@@ -34,7 +34,8 @@ struct NumberCase {
 class NumberSyntaxTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberSyntaxTest, ReadsTheWholeTextOrNothing) {
-  EXPECT_EQ(ParseQuestionNumber(GetParam().text), GetParam().value) << "'" << GetParam().text << "'";
+  EXPECT_EQ(ParseQuestionNumber(GetParam().text), GetParam().value)
+      << "'" << GetParam().text << "'";
 }
 
 constexpr std::nullopt_t Invalid = std::nullopt;
@@ -49,15 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"LowerX", "x1f", 31}, NumberCase{"ZeroUpperX", "0X1F", 31},
         NumberCase{"ZeroLowerX", "0x1f", 31}, NumberCase{"UpperX", "X3", 3},
         NumberCase{"SignBeforePrefix", "-$1F", Invalid},
-        NumberCase{"PlusBeforePrefix", "+0x1", Invalid},
-        NumberCase{"AllOnes", "$FFFFFFFF", -1}, NumberCase{"Empty", "", Invalid},
-        NumberCase{"OnlySpaces", "   ", Invalid}, NumberCase{"Exponent", "1e3", Invalid},
-        NumberCase{"LoneSign", "-", Invalid}, NumberCase{"LonePlus", "+", Invalid},
-        NumberCase{"LoneDollar", "$", Invalid}, NumberCase{"LoneZeroX", "0x", Invalid},
-        NumberCase{"SpaceAfterSign", "- 3", Invalid}, NumberCase{"Tab", "\t3", Invalid},
-        NumberCase{"Letters", "abc", Invalid}, NumberCase{"Zero", "0", 0},
-        NumberCase{"MinusZero", "-0", 0}, NumberCase{"Max", "2147483647", 2147483647},
-        NumberCase{"PastMax", "2147483648", Invalid},
+        NumberCase{"PlusBeforePrefix", "+0x1", Invalid}, NumberCase{"AllOnes", "$FFFFFFFF", -1},
+        NumberCase{"Empty", "", Invalid}, NumberCase{"OnlySpaces", "   ", Invalid},
+        NumberCase{"Exponent", "1e3", Invalid}, NumberCase{"LoneSign", "-", Invalid},
+        NumberCase{"LonePlus", "+", Invalid}, NumberCase{"LoneDollar", "$", Invalid},
+        NumberCase{"LoneZeroX", "0x", Invalid}, NumberCase{"SpaceAfterSign", "- 3", Invalid},
+        NumberCase{"Tab", "\t3", Invalid}, NumberCase{"Letters", "abc", Invalid},
+        NumberCase{"Zero", "0", 0}, NumberCase{"MinusZero", "-0", 0},
+        NumberCase{"Max", "2147483647", 2147483647}, NumberCase{"PastMax", "2147483648", Invalid},
         NumberCase{"Min", "-2147483648", std::numeric_limits<std::int32_t>::min()},
         NumberCase{"PastMin", "-2147483649", Invalid},
         NumberCase{"Huge", "99999999999999999999", Invalid},
@@ -74,14 +74,22 @@ TEST(ContainmentTest, ComparesBytesExactly) {
     std::string field, text;
     bool contained;
   } cases[] = {
-      {"abc", "", true},         {"", "", true},         {"", "a", false},
-      {"abc", "abc", true},      {"abc", "bc", true},    {"abc", "abcd", false},
-      {"Abc", "abc", false},     {"a c", " c", true},    {"abc ", "c ", true},
-      {std::string("a\0b", 3), "b", true},  {std::string("a\0b", 3), "ab", false},
+      {"abc", "", true},
+      {"", "", true},
+      {"", "a", false},
+      {"abc", "abc", true},
+      {"abc", "bc", true},
+      {"abc", "abcd", false},
+      {"Abc", "abc", false},
+      {"a c", " c", true},
+      {"abc ", "c ", true},
+      {std::string("a\0b", 3), "b", true},
+      {std::string("a\0b", 3), "ab", false},
       {"\xC0\xC1", "\xC1", true},  // Windows-1251 letters are compared as bytes
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FieldContains(c.field, c.text), c.contained) << "'" << c.field << "' '" << c.text << "'";
+    EXPECT_EQ(FieldContains(c.field, c.text), c.contained)
+        << "'" << c.field << "' '" << c.text << "'";
   }
 }
 
@@ -251,7 +259,8 @@ TEST_F(SearchTest, GoesToANumber) {
   }
 }
 
-class NumberPastTheEndTest : public SearchTest, public ::testing::WithParamInterface<std::size_t> {};
+class NumberPastTheEndTest : public SearchTest,
+                             public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(NumberPastTheEndTest, IsTooLargeAndTheSearchThenEndsAtOnce) {
   Open(NumberedBase(10, GetParam()));

@@ -20,7 +20,9 @@ using Field = ViewerWindow::Field;
 using Messages = std::vector<std::string>;
 
 // "Вопрос <n>" in Windows-1251, the question of record n of a NumberedBase.
-std::string QuestionOf(int n) { return "\xC2\xEE\xEF\xF0\xEE\xF1 " + std::to_string(n); }
+std::string QuestionOf(int n) {
+  return "\xC2\xEE\xEF\xF0\xEE\xF1 " + std::to_string(n);
+}
 
 class ViewerTest : public ::testing::Test {
  protected:
@@ -91,10 +93,18 @@ TEST_P(NavigationTest, StepsAndWrapsRoundAtBothEnds) {
   ASSERT_EQ(c.steps.size(), c.numbers.size());
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     switch (c.steps[i]) {
-      case 'n': viewer_.NextClick(); break;
-      case 'p': viewer_.PrevClick(); break;
-      case 't': viewer_.ToBClick(); break;
-      case 'e': viewer_.BitBtn1Click(); break;
+      case 'n':
+        viewer_.NextClick();
+        break;
+      case 'p':
+        viewer_.PrevClick();
+        break;
+      case 't':
+        viewer_.ToBClick();
+        break;
+      case 'e':
+        viewer_.BitBtn1Click();
+        break;
     }
     const int n = c.numbers[i];
     EXPECT_EQ(Shown(Field::NumL), std::to_string(n)) << "step " << i << " '" << c.steps[i] << "'";
@@ -279,8 +289,15 @@ TEST_F(ViewerTest, ExitClosesTheFileAndTheMainWindow) {
 
 TEST(NumberTextTest, IsTheOffsetsRecordNumber) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {0, "1"}, {360, "1"}, {361, "2"}, {722, "3"}, {-361, "0"}, {-1, "1"}, {-722, "-1"},
-      {std::int64_t{2147483647} / 361 * 361, "5948709"}, {std::int64_t{1} << 40, "3045738582"}};
+      {0, "1"},
+      {360, "1"},
+      {361, "2"},
+      {722, "3"},
+      {-361, "0"},
+      {-1, "1"},
+      {-722, "-1"},
+      {std::int64_t{2147483647} / 361 * 361, "5948709"},
+      {std::int64_t{1} << 40, "3045738582"}};
   for (auto [offset, text] : cases) {
     EXPECT_EQ(NumberTextFor(offset), text) << offset;
   }

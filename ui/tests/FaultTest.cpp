@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "Bases.h"
-#include "WindowFixture.h"
 #include "Search.h"
+#include "WindowFixture.h"
 #include "WindowTests.h"
 
 using questions::testing::NumberedBase;
@@ -101,11 +101,16 @@ class FaultTest : public QObject, private WindowFixture {
   void openFailures_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("missing file") << "missing" << "File not found.";
-    QTest::newRow("missing folder on the path") << "no-folder" << "Invalid filename.";
-    QTest::newRow("a file used as a folder") << "not-a-folder" << "Invalid filename.";
-    QTest::newRow("FIFO, without waiting") << "fifo" << "File access denied.";
-    QTest::newRow("device") << "device" << "File access denied.";
+    QTest::newRow("missing file") << "missing"
+                                  << "File not found.";
+    QTest::newRow("missing folder on the path") << "no-folder"
+                                                << "Invalid filename.";
+    QTest::newRow("a file used as a folder") << "not-a-folder"
+                                             << "Invalid filename.";
+    QTest::newRow("FIFO, without waiting") << "fifo"
+                                           << "File access denied.";
+    QTest::newRow("device") << "device"
+                            << "File access denied.";
   }
 
   void openFailures() {
@@ -113,12 +118,11 @@ class FaultTest : public QObject, private WindowFixture {
     QFETCH(QString, shown);
     WriteFile(*dir_ / "file.dat", "x");
     ::mkfifo((*dir_ / "fifo").c_str(), 0600);
-    const std::map<QString, QString> paths = {
-        {"missing", PathOf("missing.dat")},
-        {"no-folder", PathOf("no-such-folder/base.dat")},
-        {"not-a-folder", PathOf("file.dat/base.dat")},
-        {"fifo", PathOf("fifo")},
-        {"device", QStringLiteral("/dev/zero")}};
+    const std::map<QString, QString> paths = {{"missing", PathOf("missing.dat")},
+                                              {"no-folder", PathOf("no-such-folder/base.dat")},
+                                              {"not-a-folder", PathOf("file.dat/base.dat")},
+                                              {"fifo", PathOf("fifo")},
+                                              {"device", QStringLiteral("/dev/zero")}};
     QElapsedTimer timer;
     timer.start();
     OpenByChooser(paths.at(kind));
@@ -172,14 +176,30 @@ class FaultTest : public QObject, private WindowFixture {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("message");
     // The viewer stands on question 4 of 6 when the file changes.
-    QTest::newRow("shortened, Next wraps") << "shorten" << "next" << "1" << "";
-    QTest::newRow("shortened, Prev is past the end")
-        << "shorten" << "prev" << "3" << "Номер вопроса слишком велик!";
-    QTest::newRow("shortened to nothing") << "empty" << "tob" << "4"
+    QTest::newRow("shortened, Next wraps") << "shorten"
+                                           << "next"
+                                           << "1"
+                                           << "";
+    QTest::newRow("shortened, Prev is past the end") << "shorten"
+                                                     << "prev"
+                                                     << "3"
+                                                     << "Номер вопроса слишком велик!";
+    QTest::newRow("shortened to nothing") << "empty"
+                                          << "tob"
+                                          << "4"
                                           << "Номер вопроса слишком велик!";
-    QTest::newRow("grown") << "grow" << "end" << "9" << "";
-    QTest::newRow("replaced by a rename: the open file is read") << "replace" << "end" << "6" << "";
-    QTest::newRow("deleted: the open file is read") << "delete" << "next" << "5" << "";
+    QTest::newRow("grown") << "grow"
+                           << "end"
+                           << "9"
+                           << "";
+    QTest::newRow("replaced by a rename: the open file is read") << "replace"
+                                                                 << "end"
+                                                                 << "6"
+                                                                 << "";
+    QTest::newRow("deleted: the open file is read") << "delete"
+                                                    << "next"
+                                                    << "5"
+                                                    << "";
   }
 
   void changesBetweenCommands() {

@@ -54,7 +54,8 @@ class FindWindowTest : public QObject, private WindowFixture {
     QVERIFY(!Find().FinV->isChecked());
     QVERIFY(!Find().CheckBox2->isChecked());
     QVERIFY(Find().windowFlags() & Qt::Tool);
-    QVERIFY(!(Find().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(
+        !(Find().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
   }
 
   void findButtonTogglesAndPlacesItAnewEachTime() {
@@ -123,8 +124,8 @@ class FindWindowTest : public QObject, private WindowFixture {
 
   void tabOrderPutsTheNumberBoxLast() {
     ShowFind();
-    const QList<QWidget*> order = {Find().F, Find().FinQ, Find().FinV, Find().Button1,
-                                   Find().CheckBox2, Find().F};
+    const QList<QWidget*> order = {Find().F,       Find().FinQ,      Find().FinV,
+                                   Find().Button1, Find().CheckBox2, Find().F};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
       QCOMPARE(QApplication::focusWidget(), order[i]);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -142,9 +143,9 @@ class FindWindowTest : public QObject, private WindowFixture {
   }
 
   void searchesByTextThenReportsTheEnd() {
-    RecordSpec first{"\xCA\xF2\xEE?"};  // "Кто?"
+    RecordSpec first{"\xCA\xF2\xEE?"};                         // "Кто?"
     RecordSpec cat{"\xE3\xE4\xE5 \xEA\xEE\xF2?", {"x", "y"}};  // "где кот?"
-    RecordSpec dog{"\xEF\xE5\xF1", {"\xEA\xEE\xF2\xFB"}};  // "пес", variant "коты"
+    RecordSpec dog{"\xEF\xE5\xF1", {"\xEA\xEE\xF2\xFB"}};      // "пес", variant "коты"
     Open(EncodeRecord(first) + EncodeRecord(dog) + EncodeRecord(cat) + EncodeRecord(dog));
     ShowFind();
     Search(QStringLiteral("кот"));
@@ -162,7 +163,9 @@ class FindWindowTest : public QObject, private WindowFixture {
     // case matters
     QCOMPARE(boxes_->TakeTexts(), QStringList{"Достигнут конец файла!"});
     Search(QStringLiteral("кот日"));
-    QCOMPARE(boxes_->TakeTexts(), QStringList{"Достигнут конец файла!"});  // a character outside the code page matches nothing
+    QCOMPARE(boxes_->TakeTexts(),
+             QStringList{
+                 "Достигнут конец файла!"});  // a character outside the code page matches nothing
   }
 
   void searchesByNumber() {

@@ -28,7 +28,9 @@ using questions::testing::WriteFile;
 namespace {
 
 // "Вопрос <n>", the question of record n of a NumberedBase.
-QString QuestionOf(int n) { return QStringLiteral("Вопрос %1").arg(n); }
+QString QuestionOf(int n) {
+  return QStringLiteral("Вопрос %1").arg(n);
+}
 
 }  // namespace
 
@@ -83,13 +85,17 @@ class MainWindowTest : public QObject, private WindowFixture {
   void controlsStandWhereTheyBelong() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    const std::map<QString, QWidget*> controls = {
-        {"Question", Main().Question}, {"VariantA", Main().VariantA},
-        {"VariantD", Main().VariantD}, {"Answer1", Main().Answer1},
-        {"ShowAnswers", Main().ShowAnswers}, {"ToB", Main().ToB},
-        {"Prev", Main().Prev},         {"FindBtn", Main().FindBtn},
-        {"Next", Main().Next},         {"BitBtn1", Main().BitBtn1},
-        {"NumL", Main().NumL}};
+    const std::map<QString, QWidget*> controls = {{"Question", Main().Question},
+                                                  {"VariantA", Main().VariantA},
+                                                  {"VariantD", Main().VariantD},
+                                                  {"Answer1", Main().Answer1},
+                                                  {"ShowAnswers", Main().ShowAnswers},
+                                                  {"ToB", Main().ToB},
+                                                  {"Prev", Main().Prev},
+                                                  {"FindBtn", Main().FindBtn},
+                                                  {"Next", Main().Next},
+                                                  {"BitBtn1", Main().BitBtn1},
+                                                  {"NumL", Main().NumL}};
     QCOMPARE(controls.at(name)->geometry(), geometry);
   }
 
@@ -105,11 +111,10 @@ class MainWindowTest : public QObject, private WindowFixture {
   }
 
   void tabOrderRunsThroughTheControls() {
-    const QList<QWidget*> order = {Main().Question, Main().VariantA,    Main().VariantC,
-                                   Main().VariantB, Main().VariantD,    Main().Answer1,
-                                   Main().ShowAnswers, Main().Next,     Main().Prev,
-                                   Main().FindBtn,  Main().NumL,        Main().ToB,
-                                   Main().BitBtn1,  Main().Question};
+    const QList<QWidget*> order = {
+        Main().Question, Main().VariantA,    Main().VariantC, Main().VariantB, Main().VariantD,
+        Main().Answer1,  Main().ShowAnswers, Main().Next,     Main().Prev,     Main().FindBtn,
+        Main().NumL,     Main().ToB,         Main().BitBtn1,  Main().Question};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
       QCOMPARE(QApplication::focusWidget(), order[i]);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -208,8 +213,7 @@ class MainWindowTest : public QObject, private WindowFixture {
     QCOMPARE(Main().Label3->text(), QStringLiteral("Файл не открыт!"));
     QCOMPARE(Main().NumL->text(), QStringLiteral("0"));
     QTest::mouseClick(Main().Next, Qt::LeftButton);
-    QCOMPARE(boxes_->TakeTexts(),
-             QStringList{"Не открыт файл!!! Сначала откройте файл (F2)"});
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Не открыт файл!!! Сначала откройте файл (F2)"});
     OpenByChooser(Write("good.dat", NumberedBase(2)));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
   }
@@ -236,14 +240,22 @@ class MainWindowTest : public QObject, private WindowFixture {
   void periodRule_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "File not found" << "File not found.";
-    QTest::newRow("digit") << "I/O error 103" << "I/O error 103.";
-    QTest::newRow("question mark") << "why?" << "why?.";
-    QTest::newRow("period") << "done." << "done.";
-    QTest::newRow("exclamation") << "done!" << "done!";
-    QTest::newRow("parenthesis") << "(x)" << "(x)";
-    QTest::newRow("hyphen") << "x -" << "x -";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "File not found"
+                            << "File not found.";
+    QTest::newRow("digit") << "I/O error 103"
+                           << "I/O error 103.";
+    QTest::newRow("question mark") << "why?"
+                                   << "why?.";
+    QTest::newRow("period") << "done."
+                            << "done.";
+    QTest::newRow("exclamation") << "done!"
+                                 << "done!";
+    QTest::newRow("parenthesis") << "(x)"
+                                 << "(x)";
+    QTest::newRow("hyphen") << "x -"
+                            << "x -";
+    QTest::newRow("empty") << ""
+                           << "";
   }
 
   void periodRule() {
@@ -255,23 +267,35 @@ class MainWindowTest : public QObject, private WindowFixture {
   void statusLineShowsTheHintUnderThePointer_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("Next") << "Next" << "Следующий вопрос";
-    QTest::newRow("Prev") << "Prev" << "Предыдущий вопрос";
-    QTest::newRow("ToB") << "ToB" << "В начало файла";
-    QTest::newRow("BitBtn1") << "BitBtn1" << "В конец файла";
-    QTest::newRow("ShowAnswers") << "ShowAnswers" << "Показывать правильные ответы на вопросы";
-    QTest::newRow("FindBtn has none") << "FindBtn" << "";
-    QTest::newRow("a label has none") << "Label1" << "";
-    QTest::newRow("an edit has none") << "Question" << "";
+    QTest::newRow("Next") << "Next"
+                          << "Следующий вопрос";
+    QTest::newRow("Prev") << "Prev"
+                          << "Предыдущий вопрос";
+    QTest::newRow("ToB") << "ToB"
+                         << "В начало файла";
+    QTest::newRow("BitBtn1") << "BitBtn1"
+                             << "В конец файла";
+    QTest::newRow("ShowAnswers") << "ShowAnswers"
+                                 << "Показывать правильные ответы на вопросы";
+    QTest::newRow("FindBtn has none") << "FindBtn"
+                                      << "";
+    QTest::newRow("a label has none") << "Label1"
+                                      << "";
+    QTest::newRow("an edit has none") << "Question"
+                                      << "";
   }
 
   void statusLineShowsTheHintUnderThePointer() {
     QFETCH(QString, control);
     QFETCH(QString, hint);
-    const std::map<QString, QWidget*> controls = {
-        {"Next", Main().Next},       {"Prev", Main().Prev},     {"ToB", Main().ToB},
-        {"BitBtn1", Main().BitBtn1}, {"ShowAnswers", Main().ShowAnswers},
-        {"FindBtn", Main().FindBtn}, {"Label1", Main().Label1}, {"Question", Main().Question}};
+    const std::map<QString, QWidget*> controls = {{"Next", Main().Next},
+                                                  {"Prev", Main().Prev},
+                                                  {"ToB", Main().ToB},
+                                                  {"BitBtn1", Main().BitBtn1},
+                                                  {"ShowAnswers", Main().ShowAnswers},
+                                                  {"FindBtn", Main().FindBtn},
+                                                  {"Label1", Main().Label1},
+                                                  {"Question", Main().Question}};
     // From a control with a hint, so that an empty one is a change.
     PointAt(Main().Next);
     QTRY_COMPARE(Main().StatusText(), QStringLiteral("Следующий вопрос"));
@@ -338,11 +362,16 @@ class MainWindowTest : public QObject, private WindowFixture {
   void aFileNameIsShownLiterallyOnOneLine_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("markup") << "<b>x.dat" << "<b>x.dat";
-    QTest::newRow("coloured markup") << "<font color=red>x.dat" << "<font color=red>x.dat";
-    QTest::newRow("line break") << "a\nb.dat" << "a\u240Ab.dat";
-    QTest::newRow("entity") << "&amp;.dat" << "&amp;.dat";
-    QTest::newRow("Cyrillic") << "Вопросы Тиверона.dat" << "Вопросы Тиверона.dat";
+    QTest::newRow("markup") << "<b>x.dat"
+                            << "<b>x.dat";
+    QTest::newRow("coloured markup") << "<font color=red>x.dat"
+                                     << "<font color=red>x.dat";
+    QTest::newRow("line break") << "a\nb.dat"
+                                << "a\u240Ab.dat";
+    QTest::newRow("entity") << "&amp;.dat"
+                            << "&amp;.dat";
+    QTest::newRow("Cyrillic") << "Вопросы Тиверона.dat"
+                              << "Вопросы Тиверона.dat";
     const QString longest = QString(251, u'n') + ".dat";  // the longest name a folder can hold
     QTest::newRow("longest name") << longest << longest;
   }
@@ -371,22 +400,30 @@ class MainWindowTest : public QObject, private WindowFixture {
   void accessibleNamesInRussian_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Question") << "Question" << "Вопрос";
-    QTest::newRow("VariantC") << "VariantC" << "Вариант C";
-    QTest::newRow("NumL") << "NumL" << "Номер вопроса";
-    QTest::newRow("ToB") << "ToB" << "В начало файла";
-    QTest::newRow("FindBtn") << "FindBtn" << "Поиск вопросов";
-    QTest::newRow("ShowAnswers follows its caption") << "ShowAnswers" << "Ответ";
-    QTest::newRow("Label3 is its text") << "Label3" << "Файл не открыт!";
+    QTest::newRow("Question") << "Question"
+                              << "Вопрос";
+    QTest::newRow("VariantC") << "VariantC"
+                              << "Вариант C";
+    QTest::newRow("NumL") << "NumL"
+                          << "Номер вопроса";
+    QTest::newRow("ToB") << "ToB"
+                         << "В начало файла";
+    QTest::newRow("FindBtn") << "FindBtn"
+                             << "Поиск вопросов";
+    QTest::newRow("ShowAnswers follows its caption") << "ShowAnswers"
+                                                     << "Ответ";
+    QTest::newRow("Label3 is its text") << "Label3"
+                                        << "Файл не открыт!";
   }
 
   void accessibleNamesInRussian() {
     QFETCH(QString, control);
     QFETCH(QString, name);
     const std::map<QString, QWidget*> controls = {
-        {"Question", Main().Question}, {"VariantC", Main().VariantC}, {"NumL", Main().NumL},
-        {"ToB", Main().ToB},           {"FindBtn", Main().FindBtn},
-        {"ShowAnswers", Main().ShowAnswers}, {"Label3", Main().Label3}};
+        {"Question", Main().Question}, {"VariantC", Main().VariantC},
+        {"NumL", Main().NumL},         {"ToB", Main().ToB},
+        {"FindBtn", Main().FindBtn},   {"ShowAnswers", Main().ShowAnswers},
+        {"Label3", Main().Label3}};
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(controls.at(control));
     QVERIFY(accessible != nullptr);
     QCOMPARE(accessible->text(QAccessible::Name), name);

@@ -45,7 +45,9 @@ QStringList ModalWatcher::TakeTexts() {
   return texts;
 }
 
-QFileDialog* AsChooser(QWidget* modal) { return qobject_cast<QFileDialog*>(modal); }
+QFileDialog* AsChooser(QWidget* modal) {
+  return qobject_cast<QFileDialog*>(modal);
+}
 
 void ModalWatcher::Poll() {
   QWidget* modal = QApplication::activeModalWidget();

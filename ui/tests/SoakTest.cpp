@@ -64,9 +64,9 @@ class SoakTest : public QObject {
     const int commands = EnvironmentNumber("SOAK_COMMANDS", 3000);
     std::mt19937 random(static_cast<unsigned>(EnvironmentNumber("SOAK_SEED", 361)));
     TempDir dir;
-    const std::vector<std::string> bases = {EveryByteBase(), std::string(361 * 5, '\0'),
+    const std::vector<std::string> bases = {EveryByteBase(),       std::string(361 * 5, '\0'),
                                             NumberedBase(40, 100), std::string(),
-                                            NumberedBase(1), std::string(200, ' ')};
+                                            NumberedBase(1),       std::string(200, ' ')};
     for (std::size_t i = 0; i < bases.size(); ++i) {
       WriteFile(dir / ("base" + std::to_string(i) + ".dat"), bases[i]);
     }
@@ -76,8 +76,7 @@ class SoakTest : public QObject {
     // The other program: replaces the base by a rename, shortens it and grows it, without end.
     QProcess other;
     other.setWorkingDirectory(QString::fromStdString(dir.path().string()));
-    other.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"), QStringLiteral(R"(
+    other.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral(R"(
                   n=0
                   while :; do
                     n=$(( (n + 1) % 6 ))
@@ -96,20 +95,19 @@ class SoakTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&main));
 
     const std::set<QString> own = {
-        look::FromUtf8(questions::MsgNoFileOpen),     look::FromUtf8(questions::MsgNumberTooLarge),
-        look::FromUtf8(questions::MsgGetQEndOfFile),  look::FromUtf8(questions::MsgOpenFileFirst),
-        look::FromUtf8(questions::MsgEnterNumber),    look::FromUtf8(questions::MsgEndOfFile)};
-    const QRegularExpression failure(QStringLiteral(
-        "^(File not found|Invalid filename|Too many open files|File access denied|"
-        "Read beyond end of file|I/O error \\d+)\\.$"));
-    const QStringList texts = {QStringLiteral(""), QStringLiteral("A"), QStringLiteral(" "),
-                               QStringLiteral("Вопрос"), QStringLiteral("1"),
-                               QStringLiteral("ё日"), QString(QChar(0)),
-                               QString(30, u'x')};
-    const QStringList numbers = {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-1"),
-                                 QStringLiteral("$7FFFFFFF"), QStringLiteral(" 3"),
-                                 QStringLiteral("x"), QStringLiteral("2147483648"),
-                                 QStringLiteral("40")};
+        look::FromUtf8(questions::MsgNoFileOpen),    look::FromUtf8(questions::MsgNumberTooLarge),
+        look::FromUtf8(questions::MsgGetQEndOfFile), look::FromUtf8(questions::MsgOpenFileFirst),
+        look::FromUtf8(questions::MsgEnterNumber),   look::FromUtf8(questions::MsgEndOfFile)};
+    const QRegularExpression failure(
+        QStringLiteral("^(File not found|Invalid filename|Too many open files|File access denied|"
+                       "Read beyond end of file|I/O error \\d+)\\.$"));
+    const QStringList texts = {QStringLiteral(""),       QStringLiteral("A"), QStringLiteral(" "),
+                               QStringLiteral("Вопрос"), QStringLiteral("1"), QStringLiteral("ё日"),
+                               QString(QChar(0)),        QString(30, u'x')};
+    const QStringList numbers = {QStringLiteral("1"),          QStringLiteral("0"),
+                                 QStringLiteral("-1"),         QStringLiteral("$7FFFFFFF"),
+                                 QStringLiteral(" 3"),         QStringLiteral("x"),
+                                 QStringLiteral("2147483648"), QStringLiteral("40")};
 
     QElapsedTimer clock;
     clock.start();
@@ -117,12 +115,25 @@ class SoakTest : public QObject {
     int failures = 0;
     for (int i = 0; i < commands; ++i) {
       switch (random() % 12) {
-        case 0: case 1: QTest::mouseClick(main.Next, Qt::LeftButton); break;
-        case 2: case 3: QTest::mouseClick(main.Prev, Qt::LeftButton); break;
-        case 4: QTest::mouseClick(main.ToB, Qt::LeftButton); break;
-        case 5: QTest::mouseClick(main.BitBtn1, Qt::LeftButton); break;
-        case 6: QTest::mouseClick(main.ShowAnswers, Qt::LeftButton); break;
-        case 7: case 8:
+        case 0:
+        case 1:
+          QTest::mouseClick(main.Next, Qt::LeftButton);
+          break;
+        case 2:
+        case 3:
+          QTest::mouseClick(main.Prev, Qt::LeftButton);
+          break;
+        case 4:
+          QTest::mouseClick(main.ToB, Qt::LeftButton);
+          break;
+        case 5:
+          QTest::mouseClick(main.BitBtn1, Qt::LeftButton);
+          break;
+        case 6:
+          QTest::mouseClick(main.ShowAnswers, Qt::LeftButton);
+          break;
+        case 7:
+        case 8:
           find.CheckBox2->setChecked(false);
           find.FinQ->setChecked(random() % 2 == 0);
           find.FinV->setChecked(random() % 2 == 0);

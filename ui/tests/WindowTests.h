@@ -12,9 +12,9 @@ void PointAt(QWidget* widget);
 // the command line.
 bool RegisterWindowTest(const char* name, std::function<int(int, char**)> run);
 
-#define WINDOW_TEST(TestClass)                                                         \
-  static const bool TestClass##Registered = RegisterWindowTest(#TestClass, [](int argc, \
-                                                                               char** argv) { \
-    TestClass test;                                                                    \
-    return QTest::qExec(&test, argc, argv);                                            \
-  });
+#define WINDOW_TEST(TestClass)                                   \
+  static const bool TestClass##Registered =                      \
+      RegisterWindowTest(#TestClass, [](int argc, char** argv) { \
+        TestClass test;                                          \
+        return QTest::qExec(&test, argc, argv);                  \
+      });

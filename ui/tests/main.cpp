@@ -22,7 +22,9 @@ bool RegisterWindowTest(const char* name, std::function<int(int, char**)> run) {
   return true;
 }
 
-void PointAt(QWidget* widget) { QCursor::setPos(widget->mapToGlobal(widget->rect().center())); }
+void PointAt(QWidget* widget) {
+  QCursor::setPos(widget->mapToGlobal(widget->rect().center()));
+}
 
 // ui_tests CLASS [QtTest options]: runs the window tests of CLASS in real windows.
 int main(int argc, char** argv) {

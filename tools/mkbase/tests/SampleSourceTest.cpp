@@ -1,7 +1,8 @@
+#include "SampleSource.h"
+
 #include <gtest/gtest.h>
 
 #include "Bases.h"
-#include "SampleSource.h"
 
 namespace mkbase {
 namespace {

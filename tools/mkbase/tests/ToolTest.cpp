@@ -1,3 +1,5 @@
+#include "Tool.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 
 #include "Bases.h"
 #include "SampleSource.h"
-#include "Tool.h"
 
 namespace mkbase {
 namespace {
