@@ -274,7 +274,7 @@ class FaultTest : public QObject, private WindowFixture {
     QCOMPARE(Main().NumL->text(), QStringLiteral("7"));
     OpenByChooser(QString::fromStdString(base.string()));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
-    QTest::keyClick(&Main(), Qt::Key_F10);
+    PressShortcut(&Main(), Qt::Key_F10);
     QTRY_VERIFY(!Main().isVisible());
     std::ifstream in(base, std::ios::binary);
     const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

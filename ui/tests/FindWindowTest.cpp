@@ -78,7 +78,7 @@ class FindWindowTest : public QObject, private WindowFixture {
 
   void minimisingTheMainWindowTakesTheOthersAlong() {
     ShowFind();
-    QTest::keyClick(&Find(), Qt::Key_F1);
+    PressShortcut(&Find(), Qt::Key_F1);
     QTRY_VERIFY(About().isVisible());
     Main().showMinimized();
     QTRY_VERIFY(!Find().isVisible());

@@ -160,7 +160,7 @@ class MainWindowTest : public QObject, private WindowFixture {
       QCOMPARE(chooser->nameFilters().size(), 2);
       QTest::keyClick(modal, Qt::Key_Escape);
     });
-    QTest::keyClick(&Main(), Qt::Key_F2);
+    PressShortcut(&Main(), Qt::Key_F2);
     QTRY_COMPARE(boxes_->choosers_seen, 2);
     // cancel changes nothing
     QCOMPARE(Main().NumL->text(), QStringLiteral("4"));
@@ -350,9 +350,9 @@ class MainWindowTest : public QObject, private WindowFixture {
     OpenByChooser(Write("base.dat", NumberedBase(2)));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
     QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
-    QTest::keyClick(&Main(), Qt::Key_F1);
+    PressShortcut(&Main(), Qt::Key_F1);
     QTRY_VERIFY(About().isVisible());
-    QTest::keyClick(&About(), Qt::Key_F10);
+    PressShortcut(&About(), Qt::Key_F10);
     QTRY_VERIFY(!Main().isVisible());
     QVERIFY(!Main().Viewer().File().IsOpen());
     // no question to the user

@@ -27,13 +27,15 @@ QString WindowFixture::Write(const QString& name, const std::string& bytes) {
   return path;
 }
 
-void WindowFixture::OpenByChooser(const QString& path) {
-  // The shortcut acts only while a window of the program is active; after a box has closed, the
-  // window manager may not have handed the focus back yet.
+void WindowFixture::PressShortcut(QWidget* window, Qt::Key key) {
   if (QApplication::activeWindow() == nullptr) {
     Main().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&Main()));
   }
+  QTest::keyClick(window, key);
+}
+
+void WindowFixture::OpenByChooser(const QString& path) {
   boxes_->ThenChoose(path);
-  QTest::keyClick(&Main(), Qt::Key_F2);
+  PressShortcut(&Main(), Qt::Key_F2);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@
 
 // A fresh program for each test: its three windows with the main one shown and active, a watcher
 // that answers the modal boxes and the chooser, and a temporary folder for bases.
+class QWidget;
+
 class WindowFixture {
  protected:
   // From a test's init(): true once the main window is active.
@@ -25,6 +28,10 @@ class WindowFixture {
   QString Write(const QString& name, const std::string& bytes);
   // The path of `name` in the temporary folder.
   QString PathOf(const QString& name) const;
+  // Presses a shortcut key in `window`. Shortcuts act only while a window of the program is
+  // active; after a box or the chooser has closed, the window manager may not have handed the
+  // focus back yet, so the main window is activated first when none is.
+  void PressShortcut(QWidget* window, Qt::Key key);
   // Opens `path` through the real file chooser, started by F2.
   void OpenByChooser(const QString& path);
 
