@@ -227,9 +227,9 @@ class MainWindowTest : public QObject, private WindowFixture {
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.buttons, QStringList{"OK"});
     // Esc closes it as well, and the shortcuts do nothing while it is open.
-    boxes_->Then([](QWidget* modal) {
-      QTest::keyClick(QApplication::activeWindow(), Qt::Key_F2);
-      QTest::keyClick(QApplication::activeWindow(), Qt::Key_F1);
+    boxes_->Then([this](QWidget* modal) {
+      QTest::keyClick(modal, Qt::Key_F2);
+      QTest::keyClick(&Main(), Qt::Key_F1);
       QTest::keyClick(modal, Qt::Key_Escape);
     });
     QTest::mouseClick(Main().ToB, Qt::LeftButton);
