@@ -22,8 +22,6 @@ class HintTracker final : public QObject {
   // Follows the menus of `menu_bar` and their items.
   void TrackMenus(QMenuBar* menu_bar);
 
-  const QString& Hint() const { return hint_; }
-
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   static void SetHint(QObject* control, const QString& hint);
