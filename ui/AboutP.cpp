@@ -8,15 +8,12 @@
 
 namespace {
 
+// A label in `colour` that fills its own box with the window's navy.
 QLabel* NewLabel(QWidget* parent, const char* text, int x, int y, const QFont& font,
                  const QColor& colour) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(font);
+  QLabel* label = look::NewLabel(parent, text, x, y, font);
   look::SetTextColour(label, colour);
   look::FillBackground(label, look::Navy);
-  label->move(x, y);
-  label->adjustSize();
   return label;
 }
 

@@ -41,10 +41,7 @@ void TFFind::CreateControls() {
   setFixedSize(540, 66);
   move(208, 228);
 
-  Label1 = new QLabel(QString::fromUtf8("Искать:"), this);
-  Label1->setFont(look::MsSansSerif(13));
-  Label1->move(8, 8);
-  Label1->adjustSize();
+  Label1 = look::NewLabel(this, "Искать:", 8, 8, look::MsSansSerif(13));
   F = new QLineEdit(this);
   F->setGeometry(64, 8, 465, 21);
   F->setAccessibleName(QString::fromUtf8("Искать"));

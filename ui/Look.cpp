@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QStringDecoder>
@@ -51,6 +52,15 @@ QFont MsSerif(int pixel_size) {
 QFont Arial(int pixel_size, bool bold, bool italic) {
   return FontOf({"Arial", "Liberation Sans", "DejaVu Sans"}, QFont::SansSerif, pixel_size, bold,
                 italic);
+}
+
+QLabel* NewLabel(QWidget* parent, const char* text, int x, int y, const QFont& font) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(font);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
 }
 
 void SetTextColour(QWidget* widget, const QColor& colour) {

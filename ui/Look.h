@@ -31,6 +31,9 @@ QFont MsSansSerif(int pixel_size, bool bold = false);
 QFont MsSerif(int pixel_size);
 QFont Arial(int pixel_size, bool bold = false, bool italic = false);
 
+// A one-line plain-text label at x, y within `parent` that sizes itself to its text.
+QLabel* NewLabel(QWidget* parent, const char* text, int x, int y, const QFont& font);
+
 // Sets the colour of a widget's text (labels, edits, buttons).
 void SetTextColour(QWidget* widget, const QColor& colour);
 // Gives a widget a background of its own in `colour`.

@@ -26,15 +26,6 @@ constexpr int ClientWidth = 539;
 constexpr int ClientHeight = 218;
 constexpr int StatusLineHeight = 23;
 
-QLabel* NewLabel(QWidget* parent, const char* text, int x, int y, const QFont& font) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(font);
-  label->move(x, y);
-  label->adjustSize();
-  return label;
-}
-
 // A field the viewer writes to: read-only unless the user may type into it, on the button face.
 QLineEdit* NewEdit(QWidget* parent, const QRect& geometry, bool read_only, const char* name) {
   auto* edit = new QLineEdit(parent);
@@ -112,20 +103,20 @@ void TMainForm::CreateControls() {
   setCentralWidget(client);
 
   const QFont bold13 = look::MsSansSerif(13, true);
-  Label1 = NewLabel(client, "Вопрос №", 8, 16, bold13);
+  Label1 = look::NewLabel(client, "Вопрос №", 8, 16, bold13);
   NumL = NewEdit(client, {80, 16, 41, 21}, true, "Номер вопроса");
   NumL->setFont(look::MsSansSerif(11, true));
   NumL->setText(look::FromUtf8(questions::NoNumberText));
-  Label3 = NewLabel(client, "", 128, 16, look::MsSansSerif(13));
+  Label3 = look::NewLabel(client, "", 128, 16, look::MsSansSerif(13));
   SetFileLabel(questions::NoFileCaption, LabelColour::Red);
   Question = NewEdit(client, {8, 40, 521, 21}, true, "Вопрос");
-  ALabel = NewLabel(client, "A:", 8, 72, bold13);
+  ALabel = look::NewLabel(client, "A:", 8, 72, bold13);
   VariantA = NewEdit(client, {24, 72, 217, 21}, true, "Вариант A");
-  BLabel = NewLabel(client, "B:", 248, 72, bold13);
+  BLabel = look::NewLabel(client, "B:", 248, 72, bold13);
   VariantB = NewEdit(client, {264, 72, 217, 21}, true, "Вариант B");
-  CLabel = NewLabel(client, "C:", 8, 112, bold13);
+  CLabel = look::NewLabel(client, "C:", 8, 112, bold13);
   VariantC = NewEdit(client, {24, 112, 217, 21}, true, "Вариант C");
-  DLabel = NewLabel(client, "D:", 248, 112, bold13);
+  DLabel = look::NewLabel(client, "D:", 248, 112, bold13);
   VariantD = NewEdit(client, {264, 112, 217, 21}, true, "Вариант D");
   Answer1 = NewEdit(client, {496, 72, 33, 45}, false, "Правильный ответ");
   Answer1->setFont(look::MsSansSerif(32));
