@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Boxes.h"
-#include "Program.h"
+#include "ui/Boxes.h"
+#include "ui/Program.h"
 
 int main(int argc, char** argv) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)

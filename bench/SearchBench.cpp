@@ -27,11 +27,11 @@
 #include <system_error>
 #include <vector>
 
-#include "Bases.h"
-#include "QuestionFile.h"
-#include "RecordingWindow.h"
-#include "Search.h"
-#include "Viewer.h"
+#include "questions/QuestionFile.h"
+#include "questions/Search.h"
+#include "questions/Viewer.h"
+#include "testing/Bases.h"
+#include "testing/RecordingWindow.h"
 
 #if __has_include(<malloc.h>)
 #include <malloc.h>
@@ -44,7 +44,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using questions::QuestionRecordSize;
 using questions::RecordReadSize;
-using questions::testing::RecordingWindow;
+using questions::testkit::RecordingWindow;
 
 // "ещё раньше" in Windows-1251. Its 'ё' (0xB8) is outside the generator's alphabet (0xE0..0xFF,
 // space, answer bytes 1..4, zero), so no generated record can hold it.
@@ -102,13 +102,13 @@ class TextGenerator {
   }
 
   std::string Record() {
-    questions::testing::RecordSpec record;
+    questions::testkit::RecordSpec record;
     record.question = Words(Uniform(40, 100));
     for (std::string& variant : record.variants) {
       variant = Words(Uniform(5, 20));
     }
     record.answer = static_cast<unsigned char>(Uniform(1, 4));
-    return questions::testing::EncodeRecord(record);
+    return questions::testkit::EncodeRecord(record);
   }
 
  private:
@@ -285,21 +285,21 @@ MemoryFigure MeasureFindNextMemory(const std::string& path) {
 
 // Proves that the figures come from searches that work: a planted text in the last record is found
 // by FindNext and by grep, so a fast no-match run cannot be a search that skipped the file.
-void CheckSearchFindsPlantedText(const questions::testing::TempDir& dir) {
+void CheckSearchFindsPlantedText(const questions::testkit::TempDir& dir) {
   constexpr int Records = 1000;
   TextGenerator generator(7);
   std::string bytes;
   for (int k = 0; k < Records; ++k) {
     bytes += generator.Record();
   }
-  questions::testing::RecordSpec planted;
+  questions::testkit::RecordSpec planted;
   planted.question = generator.Words(60);
   planted.variants = {generator.Words(10), generator.Words(12), generator.Words(8),
                       "\xEE\xE9" + std::string(SearchText)};
   planted.answer = 4;
-  bytes += questions::testing::EncodeRecord(planted);
+  bytes += questions::testkit::EncodeRecord(planted);
   const std::string path = (dir / "planted.db").string();
-  questions::testing::WriteFile(path, bytes);
+  questions::testkit::WriteFile(path, bytes);
 
   OpenViewer open(path);
   questions::FindNext(open.viewer, SearchText, true, true);
@@ -559,7 +559,7 @@ int Run(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
   }
-  questions::testing::TempDir dir;
+  questions::testkit::TempDir dir;
   CheckSearchFindsPlantedText(dir);
 
   std::vector<Base> bases;

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "Bases.h"
-#include "QuestionFile.h"
+#include "questions/QuestionFile.h"
+#include "testing/Bases.h"
 
 namespace questions::fuzz {
 
@@ -26,7 +26,7 @@ inline void Require(bool ok, const char* what) {
 
 // The one file each run writes its base to, in a folder of this process.
 inline const std::string& ScratchBasePath() {
-  static const testing::TempDir dir;
+  static const testkit::TempDir dir;
   static const std::string path = (dir / "base.dat").string();
   return path;
 }

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "FuzzSupport.h"
-#include "Search.h"
+#include "fuzz/FuzzSupport.h"
+#include "questions/Search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

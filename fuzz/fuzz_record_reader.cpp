@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Bases.h"
-#include "FuzzSupport.h"
-#include "QuestionFile.h"
-#include "RecordingWindow.h"
-#include "Viewer.h"
+#include "fuzz/FuzzSupport.h"
+#include "questions/QuestionFile.h"
+#include "questions/Viewer.h"
+#include "testing/Bases.h"
+#include "testing/RecordingWindow.h"
 
 namespace questions::fuzz {
 namespace {
@@ -70,8 +70,8 @@ void CheckPrefix(std::string_view bytes) {
 }
 
 void CheckGetQ(std::int64_t offset, std::string_view file) {
-  testing::WriteFile(ScratchBasePath(), file);
-  testing::RecordingWindow window;
+  testkit::WriteFile(ScratchBasePath(), file);
+  testkit::RecordingWindow window;
   ViewerState viewer(window);
   viewer.File().Open(ScratchBasePath());
 

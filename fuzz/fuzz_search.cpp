@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Bases.h"
-#include "FuzzSupport.h"
-#include "QuestionFile.h"
-#include "RecordingWindow.h"
-#include "Search.h"
-#include "Viewer.h"
+#include "fuzz/FuzzSupport.h"
+#include "questions/QuestionFile.h"
+#include "questions/Search.h"
+#include "questions/Viewer.h"
+#include "testing/Bases.h"
+#include "testing/RecordingWindow.h"
 
 namespace questions::fuzz {
 namespace {
@@ -222,8 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.text = SearchText(input, records);
   c.number = NumberText(input);
 
-  testing::WriteFile(ScratchBasePath(), c.base);
-  testing::RecordingWindow window;
+  testkit::WriteFile(ScratchBasePath(), c.base);
+  testkit::RecordingWindow window;
   ViewerState viewer(window);
   viewer.FormCreate();
   if (c.open) {

@@ -1,4 +1,4 @@
-#include "QuestionFile.h"
+#include "questions/QuestionFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "Search.h"
+#include "questions/Search.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "QuestionFile.h"
-#include "Viewer.h"
+#include "questions/QuestionFile.h"
+#include "questions/Viewer.h"
 
 namespace questions {
 

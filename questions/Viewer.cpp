@@ -1,4 +1,4 @@
-#include "Viewer.h"
+#include "questions/Viewer.h"
 
 #include <array>
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "QuestionFile.h"
+#include "questions/QuestionFile.h"
 
 namespace questions {
 

@@ -1,4 +1,4 @@
-#include "Bases.h"
+#include "testing/Bases.h"
 
 #include <stdlib.h>
 
@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "QuestionFile.h"
+#include "questions/QuestionFile.h"
 
-namespace questions::testing {
+namespace questions::testkit {
 
 namespace {
 
@@ -70,4 +70,4 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace questions::testing
+}  // namespace questions::testkit

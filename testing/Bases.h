@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace questions::testing {
+namespace questions::testkit {
 
 // One question to write, its texts as Windows-1251 bytes. Texts longer than their field are cut;
 // shorter ones are filled up with `fill`.
@@ -44,4 +44,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace questions::testing
+}  // namespace questions::testkit

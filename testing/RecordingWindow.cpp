@@ -1,8 +1,8 @@
-#include "RecordingWindow.h"
+#include "testing/RecordingWindow.h"
 
 #include <utility>
 
-namespace questions::testing {
+namespace questions::testkit {
 
 RecordingWindow::RecordingWindow()
     : label3(NoFileCaption), show_answers_caption(ShowAnswerCaption) {
@@ -48,4 +48,4 @@ std::vector<std::string> RecordingWindow::TakeMessages() {
   return std::exchange(messages, {});
 }
 
-}  // namespace questions::testing
+}  // namespace questions::testkit

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Viewer.h"
+#include "questions/Viewer.h"
 
-namespace questions::testing {
+namespace questions::testkit {
 
 // A ViewerWindow that remembers what the viewer showed: the last text of every field, Label3, the
 // caption of ShowAnswers, every message in order, and whether the main window was closed. The
@@ -38,4 +38,4 @@ class RecordingWindow final : public ViewerWindow {
   bool closed = false;
 };
 
-}  // namespace questions::testing
+}  // namespace questions::testkit

@@ -1,10 +1,10 @@
-#include "AboutP.h"
+#include "ui/AboutP.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QToolButton>
 
-#include "Look.h"
+#include "ui/Look.h"
 
 namespace {
 

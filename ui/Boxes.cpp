@@ -1,10 +1,10 @@
-#include "Boxes.h"
+#include "ui/Boxes.h"
 
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "Look.h"
+#include "ui/Look.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Find.h"
+#include "ui/Find.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -7,11 +7,11 @@
 #include <QWindow>
 #include <optional>
 
-#include "Boxes.h"
-#include "Hints.h"
-#include "Look.h"
-#include "Main.h"
-#include "Search.h"
+#include "questions/Search.h"
+#include "ui/Boxes.h"
+#include "ui/Hints.h"
+#include "ui/Look.h"
+#include "ui/Main.h"
 
 namespace {
 

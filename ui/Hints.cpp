@@ -1,4 +1,4 @@
-#include "Hints.h"
+#include "ui/Hints.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "ui/Main.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,11 +14,11 @@
 #include <QStatusBar>
 #include <utility>
 
-#include "AboutP.h"
-#include "Boxes.h"
-#include "Find.h"
-#include "Hints.h"
-#include "Look.h"
+#include "ui/AboutP.h"
+#include "ui/Boxes.h"
+#include "ui/Find.h"
+#include "ui/Hints.h"
+#include "ui/Look.h"
 
 namespace {
 

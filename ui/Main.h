@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "Viewer.h"
+#include "questions/Viewer.h"
 
 class HintTracker;
 class QAction;

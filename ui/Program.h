@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AboutP.h"
-#include "Find.h"
-#include "Main.h"
+#include "ui/AboutP.h"
+#include "ui/Find.h"
+#include "ui/Main.h"
 
 // The program's three windows, created in start-up order (the main window, whose creation puts
 // the viewer in its initial state, then the search window, then the About window), all hidden

@@ -1,4 +1,4 @@
-#include "Search.h"
+#include "questions/Search.h"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "Bases.h"
-#include "RecordingWindow.h"
-#include "Viewer.h"
+#include "questions/Viewer.h"
+#include "testing/Bases.h"
+#include "testing/RecordingWindow.h"
 
 namespace questions {
 namespace {
 
 using namespace std::string_literals;
 
-using testing::EncodeRecord;
-using testing::NumberedBase;
-using testing::RecordingWindow;
-using testing::RecordSpec;
-using testing::TempDir;
-using testing::WriteFile;
+using testkit::EncodeRecord;
+using testkit::NumberedBase;
+using testkit::RecordingWindow;
+using testkit::RecordSpec;
+using testkit::TempDir;
+using testkit::WriteFile;
 using Field = ViewerWindow::Field;
 using Messages = std::vector<std::string>;
 

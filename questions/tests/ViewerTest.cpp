@@ -1,4 +1,4 @@
-#include "Viewer.h"
+#include "questions/Viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "Bases.h"
-#include "RecordingWindow.h"
+#include "testing/Bases.h"
+#include "testing/RecordingWindow.h"
 
 namespace questions {
 namespace {
 
-using testing::NumberedBase;
-using testing::RecordingWindow;
-using testing::TempDir;
-using testing::WriteFile;
+using testkit::NumberedBase;
+using testkit::RecordingWindow;
+using testkit::TempDir;
+using testkit::WriteFile;
 using Field = ViewerWindow::Field;
 using Messages = std::vector<std::string>;
 

@@ -1,4 +1,4 @@
-#include "SampleSource.h"
+#include "tools/mkbase/SampleSource.h"
 
 #include <iconv.h>
 
@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "Bases.h"
-#include "QuestionFile.h"
+#include "questions/QuestionFile.h"
+#include "testing/Bases.h"
 
 namespace mkbase {
 
@@ -147,11 +147,11 @@ class Parser {
       if (lines_[next].starts_with('#')) {
         return ErrorAt(next, "a comment may stand only before the first question");
       }
-      questions::testing::RecordSpec record;
+      questions::testkit::RecordSpec record;
       if (auto error = Block(next, record)) {
         return *std::move(error);
       }
-      base += questions::testing::EncodeRecord(record);
+      base += questions::testkit::EncodeRecord(record);
       next += 6;
     }
     if (base.empty()) {
@@ -163,7 +163,7 @@ class Parser {
 
  private:
   // Reads the question whose block starts at line `first` into `record`.
-  std::optional<SourceError> Block(std::size_t first, questions::testing::RecordSpec& record) {
+  std::optional<SourceError> Block(std::size_t first, questions::testkit::RecordSpec& record) {
     if (auto error =
             Field(first, lines_[first], "the question", QuestionFieldSize, record.question)) {
       return error;

@@ -1,4 +1,4 @@
-#include "Tool.h"
+#include "tools/mkbase/Tool.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -12,8 +12,8 @@
 #include <string_view>
 #include <variant>
 
-#include "QuestionFile.h"
-#include "SampleSource.h"
+#include "questions/QuestionFile.h"
+#include "tools/mkbase/SampleSource.h"
 
 namespace mkbase {
 

@@ -7,9 +7,9 @@
 #include <QWindow>
 #include <memory>
 
-#include "Look.h"
-#include "WindowFixture.h"
-#include "WindowTests.h"
+#include "ui/Look.h"
+#include "ui/tests/WindowFixture.h"
+#include "ui/tests/WindowTests.h"
 
 class AboutWindowTest : public QObject, private WindowFixture {
   Q_OBJECT

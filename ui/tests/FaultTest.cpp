@@ -15,14 +15,14 @@
 #include <fstream>
 #include <memory>
 
-#include "Bases.h"
-#include "Search.h"
-#include "WindowFixture.h"
-#include "WindowTests.h"
+#include "questions/Search.h"
+#include "testing/Bases.h"
+#include "ui/tests/WindowFixture.h"
+#include "ui/tests/WindowTests.h"
 
-using questions::testing::NumberedBase;
-using questions::testing::TempDir;
-using questions::testing::WriteFile;
+using questions::testkit::NumberedBase;
+using questions::testkit::TempDir;
+using questions::testkit::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {

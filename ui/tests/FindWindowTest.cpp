@@ -8,13 +8,13 @@
 #include <QToolTip>
 #include <memory>
 
-#include "Bases.h"
-#include "WindowFixture.h"
-#include "WindowTests.h"
+#include "testing/Bases.h"
+#include "ui/tests/WindowFixture.h"
+#include "ui/tests/WindowTests.h"
 
-using questions::testing::EncodeRecord;
-using questions::testing::NumberedBase;
-using questions::testing::RecordSpec;
+using questions::testkit::EncodeRecord;
+using questions::testkit::NumberedBase;
+using questions::testkit::RecordSpec;
 
 class FindWindowTest : public QObject, private WindowFixture {
   Q_OBJECT

@@ -15,15 +15,15 @@
 #include <map>
 #include <memory>
 
-#include "Bases.h"
-#include "Boxes.h"
-#include "Look.h"
-#include "WindowFixture.h"
-#include "WindowTests.h"
+#include "testing/Bases.h"
+#include "ui/Boxes.h"
+#include "ui/Look.h"
+#include "ui/tests/WindowFixture.h"
+#include "ui/tests/WindowTests.h"
 
-using questions::testing::NumberedBase;
-using questions::testing::TempDir;
-using questions::testing::WriteFile;
+using questions::testkit::NumberedBase;
+using questions::testkit::TempDir;
+using questions::testkit::WriteFile;
 
 namespace {
 
@@ -388,8 +388,8 @@ class MainWindowTest : public QObject, private WindowFixture {
   }
 
   void recordTextsAreDecodedWithZeroBytesKept() {
-    questions::testing::RecordSpec spec{"\xC0\xE1\xE2 \xB8", {std::string("a\0b", 3)}, 1, '\0'};
-    OpenByChooser(Write("zero.dat", questions::testing::EncodeRecord(spec)));
+    questions::testkit::RecordSpec spec{"\xC0\xE1\xE2 \xB8", {std::string("a\0b", 3)}, 1, '\0'};
+    OpenByChooser(Write("zero.dat", questions::testkit::EncodeRecord(spec)));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
     QCOMPARE(Main().Question->text().left(5), QStringLiteral("Абв ё"));
     // filled with zero bytes, nothing trimmed

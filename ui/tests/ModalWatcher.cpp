@@ -1,4 +1,4 @@
-#include "ModalWatcher.h"
+#include "ui/tests/ModalWatcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -10,18 +10,18 @@
 #include <random>
 #include <set>
 
-#include "Bases.h"
-#include "Look.h"
-#include "ModalWatcher.h"
-#include "Program.h"
-#include "Search.h"
-#include "WindowTests.h"
+#include "questions/Search.h"
+#include "testing/Bases.h"
+#include "ui/Look.h"
+#include "ui/Program.h"
+#include "ui/tests/ModalWatcher.h"
+#include "ui/tests/WindowTests.h"
 
-using questions::testing::EncodeRecord;
-using questions::testing::NumberedBase;
-using questions::testing::RecordSpec;
-using questions::testing::TempDir;
-using questions::testing::WriteFile;
+using questions::testkit::EncodeRecord;
+using questions::testkit::NumberedBase;
+using questions::testkit::RecordSpec;
+using questions::testkit::TempDir;
+using questions::testkit::WriteFile;
 
 namespace {
 

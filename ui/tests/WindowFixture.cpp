@@ -1,10 +1,10 @@
-#include "WindowFixture.h"
+#include "ui/tests/WindowFixture.h"
 
 #include <QApplication>
 #include <QTest>
 
 bool WindowFixture::StartProgram(questions::FileSystem& fs) {
-  dir_ = std::make_unique<questions::testing::TempDir>();
+  dir_ = std::make_unique<questions::testkit::TempDir>();
   boxes_ = std::make_unique<ModalWatcher>();
   windows_ = std::make_unique<TWindows>(fs);
   Main().show();
@@ -23,7 +23,7 @@ QString WindowFixture::PathOf(const QString& name) const {
 
 QString WindowFixture::Write(const QString& name, const std::string& bytes) {
   const QString path = PathOf(name);
-  questions::testing::WriteFile(path.toStdString(), bytes);
+  questions::testkit::WriteFile(path.toStdString(), bytes);
   return path;
 }
 

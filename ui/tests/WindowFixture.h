@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "Bases.h"
-#include "ModalWatcher.h"
-#include "Program.h"
+#include "testing/Bases.h"
+#include "ui/Program.h"
+#include "ui/tests/ModalWatcher.h"
 
 // A fresh program for each test: its three windows with the main one shown and active, a watcher
 // that answers the modal boxes and the chooser, and a temporary folder for bases.
@@ -35,7 +35,7 @@ class WindowFixture {
   // Opens `path` through the real file chooser, started by F2.
   void OpenByChooser(const QString& path);
 
-  std::unique_ptr<questions::testing::TempDir> dir_;
+  std::unique_ptr<questions::testkit::TempDir> dir_;
   std::unique_ptr<ModalWatcher> boxes_;
   std::unique_ptr<TWindows> windows_;
 };

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "Boxes.h"
-#include "WindowTests.h"
+#include "ui/Boxes.h"
+#include "ui/tests/WindowTests.h"
 
 namespace {
 

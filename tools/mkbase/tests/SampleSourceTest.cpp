@@ -1,13 +1,13 @@
-#include "SampleSource.h"
+#include "tools/mkbase/SampleSource.h"
 
 #include <gtest/gtest.h>
 
-#include "Bases.h"
+#include "testing/Bases.h"
 
 namespace mkbase {
 namespace {
 
-using questions::testing::EncodeRecord;
+using questions::testkit::EncodeRecord;
 
 std::string Repeat(std::string_view text, int times) {
   std::string repeated;

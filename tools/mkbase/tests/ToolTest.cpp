@@ -1,4 +1,4 @@
-#include "Tool.h"
+#include "tools/mkbase/Tool.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <set>
 #include <sstream>
 
-#include "Bases.h"
-#include "SampleSource.h"
+#include "testing/Bases.h"
+#include "tools/mkbase/SampleSource.h"
 
 namespace mkbase {
 namespace {
 
-using questions::testing::TempDir;
-using questions::testing::WriteFile;
+using questions::testkit::TempDir;
+using questions::testkit::WriteFile;
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
