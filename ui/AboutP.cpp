@@ -68,6 +68,18 @@ void TForm2::CreateControls() {
   SpeedButton1->setFocusPolicy(Qt::NoFocus);
   SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
   look::SetTextColour(SpeedButton1, look::Lime);
+
+  look::SetObjectNames({{Emblem, "Emblem"},
+                        {Label1, "Label1"},
+                        {Label2, "Label2"},
+                        {Label3, "Label3"},
+                        {Label4, "Label4"},
+                        {Label5, "Label5"},
+                        {Label6, "Label6"},
+                        {Label7, "Label7"},
+                        {Label8, "Label8"},
+                        {Label9, "Label9"},
+                        {SpeedButton1, "SpeedButton1"}});
 }
 
 void TForm2::ConnectControls() {

@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "questions/Search.h"
+#include "questions/Viewer.h"
 #include "ui/Boxes.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
-#include "ui/Main.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* text, const QRect& geometry,
 
 }  // namespace
 
-TFFind::TFFind(TMainForm& main_form) : QWidget(nullptr), main_form_(main_form) {
+TFFind::TFFind(questions::ViewerState& viewer, const QWidget& main_window)
+    : QWidget(nullptr), viewer_(viewer), main_window_(main_window) {
   CreateControls();
   ConnectControls();
 }
@@ -63,6 +64,13 @@ void TFFind::CreateControls() {
   setTabOrder(FinV, Button1);
   setTabOrder(Button1, CheckBox2);
   F->setFocus();
+
+  look::SetObjectNames({{F, "F"},
+                        {Label1, "Label1"},
+                        {FinQ, "FinQ"},
+                        {FinV, "FinV"},
+                        {Button1, "Button1"},
+                        {CheckBox2, "CheckBox2"}});
 }
 
 void TFFind::ConnectControls() {
@@ -71,7 +79,7 @@ void TFFind::ConnectControls() {
 }
 
 void TFFind::PlaceFindWindow() {
-  const QRect main_frame = main_form_.frameGeometry();
+  const QRect main_frame = main_window_.frameGeometry();
   const QPoint place(main_frame.left(), main_frame.top() + main_frame.height());
   if (QWindow* window = windowHandle()) {
     // The frame's corner, also before the window manager has told this window's frame size.
@@ -87,21 +95,20 @@ void TFFind::CheckBox2Click() {
 }
 
 void TFFind::Button1Click() {
-  questions::ViewerState& viewer = main_form_.Viewer();
   const QString text = F->text();
   RunCommand([&] {
     if (CheckBox2->isChecked()) {
       // The number syntax is ASCII alone, the same in every encoding.
-      questions::GoToNumber(viewer, text.toUtf8().toStdString());
+      questions::GoToNumber(viewer_, text.toUtf8().toStdString());
       return;
     }
     const std::optional<QByteArray> bytes = look::ToWindows1251(text);
     if (!bytes) {
       // A character the file's code page cannot hold is in no record: the scan finds nothing.
-      questions::FindNext(viewer, {}, false, false);
+      questions::FindNext(viewer_, {}, false, false);
       return;
     }
-    questions::FindNext(viewer, std::string_view(bytes->constData(), bytes->size()),
+    questions::FindNext(viewer_, std::string_view(bytes->constData(), bytes->size()),
                         FinQ->isChecked(), FinV->isChecked());
   });
 }

@@ -6,18 +6,21 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TMainForm;
+
+namespace questions {
+class ViewerState;
+}
 
 // The search window: a tool window in which the user types a text or a question number, chooses
 // where to look and presses "Найти далее". Its button runs the forward search or the jump to a
-// number on the main window's viewer; what is found shows in the main window. Closing it only
-// hides it, and it keeps its text, ticks and focus while hidden.
+// number on the viewer; what is found shows in the viewer's window. Closing it only hides it, and
+// it keeps its text, ticks and focus while hidden.
 class TFFind final : public QWidget {
   Q_OBJECT
 
  public:
-  // `main_form` must outlive this window.
-  explicit TFFind(TMainForm& main_form);
+  // `viewer` and `main_window`, below which PlaceFindWindow puts this window, must outlive it.
+  TFFind(questions::ViewerState& viewer, const QWidget& main_window);
   ~TFFind() override;
 
   // Puts the window's top edge on the main window's bottom edge and its left edge in line with the
@@ -38,5 +41,6 @@ class TFFind final : public QWidget {
   void CreateControls();
   void ConnectControls();
 
-  TMainForm& main_form_;
+  questions::ViewerState& viewer_;
+  const QWidget& main_window_;
 };

@@ -63,6 +63,12 @@ QLabel* NewLabel(QWidget* parent, const char* text, int x, int y, const QFont& f
   return label;
 }
 
+void SetObjectNames(std::initializer_list<std::pair<QObject*, const char*>> controls) {
+  for (const auto& [control, name] : controls) {
+    control->setObjectName(QString::fromLatin1(name));
+  }
+}
+
 void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {

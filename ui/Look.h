@@ -3,12 +3,15 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 class QByteArray;
 class QIcon;
 class QLabel;
+class QObject;
 class QPixmap;
 class QWidget;
 
@@ -33,6 +36,10 @@ QFont Arial(int pixel_size, bool bold = false, bool italic = false);
 
 // A one-line plain-text label at x, y within `parent` that sizes itself to its text.
 QLabel* NewLabel(QWidget* parent, const char* text, int x, int y, const QFont& font);
+
+// Gives each control the name of its window's member as its object name, as a designer form
+// does, so that it can be found by name (QObject::findChild).
+void SetObjectNames(std::initializer_list<std::pair<QObject*, const char*>> controls);
 
 // Sets the colour of a widget's text (labels, edits, buttons).
 void SetTextColour(QWidget* widget, const QColor& colour);

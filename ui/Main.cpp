@@ -14,9 +14,7 @@
 #include <QStatusBar>
 #include <utility>
 
-#include "ui/AboutP.h"
 #include "ui/Boxes.h"
-#include "ui/Find.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
 
@@ -168,6 +166,31 @@ void TMainForm::CreateControls() {
   setTabOrder(ToB, BitBtn1);
   Question->setFocus();
 
+  look::SetObjectNames({{MainMenu, "MainMenu"},
+                        {FileOpenItem, "FileOpenItem"},
+                        {FileExitItem, "FileExitItem"},
+                        {HelpAboutItem, "HelpAboutItem"},
+                        {StatusLine, "StatusLine"},
+                        {Question, "Question"},
+                        {ALabel, "ALabel"},
+                        {BLabel, "BLabel"},
+                        {DLabel, "DLabel"},
+                        {CLabel, "CLabel"},
+                        {VariantA, "VariantA"},
+                        {VariantC, "VariantC"},
+                        {VariantB, "VariantB"},
+                        {VariantD, "VariantD"},
+                        {Label1, "Label1"},
+                        {Answer1, "Answer1"},
+                        {ShowAnswers, "ShowAnswers"},
+                        {Next, "Next"},
+                        {Label3, "Label3"},
+                        {Prev, "Prev"},
+                        {FindBtn, "FindBtn"},
+                        {NumL, "NumL"},
+                        {ToB, "ToB"},
+                        {BitBtn1, "BitBtn1"}});
+
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -183,9 +206,8 @@ void TMainForm::ConnectControls() {
   connect(BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
 }
 
-void TMainForm::SetOtherWindows(TFFind* find_window, TForm2* about_window) {
-  find_window_ = find_window;
-  about_window_ = about_window;
+void TMainForm::SetOtherWindows(OtherWindows* windows) {
+  other_windows_ = windows;
 }
 
 QString TMainForm::StatusText() const {
@@ -211,7 +233,11 @@ void TMainForm::FileExit() {
 }
 
 void TMainForm::HelpAbout() {
-  if (about_window_ != nullptr && !about_window_->isVisible()) {
+  if (other_windows_ == nullptr) {
+    return;
+  }
+  about_window_ = &other_windows_->AboutWindow();
+  if (!about_window_->isVisible()) {
     about_window_->show();
   }
 }
@@ -229,9 +255,10 @@ void TMainForm::PrevClick() {
 }
 
 void TMainForm::FindBtnClick() {
-  if (find_window_ == nullptr) {
+  if (other_windows_ == nullptr) {
     return;
   }
+  find_window_ = &other_windows_->FindWindow();
   if (find_window_->isVisible()) {
     find_window_->hide();
     return;
@@ -239,7 +266,7 @@ void TMainForm::FindBtnClick() {
   find_window_->show();
   find_window_->raise();
   find_window_->activateWindow();
-  find_window_->PlaceFindWindow();
+  other_windows_->PlaceFindWindow();
 }
 
 void TMainForm::ToBClick() {
@@ -306,22 +333,21 @@ void TMainForm::CloseMainWindow() {
 
 void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || find_window_ == nullptr ||
-      about_window_ == nullptr) {
+  if (event->type() != QEvent::WindowStateChange) {
     return;
   }
-  // The program is minimised and restored as a whole.
-  if (isMinimized()) {
-    find_was_shown_ = find_window_->isVisible();
-    about_was_shown_ = about_window_->isVisible();
-    find_window_->hide();
-    about_window_->hide();
-  } else {
-    if (std::exchange(find_was_shown_, false)) {
-      find_window_->show();
+  // The program is minimised and restored as a whole; a window not made yet is not on show.
+  const std::pair<QWidget*, bool*> others[] = {{find_window_, &find_was_shown_},
+                                               {about_window_, &about_was_shown_}};
+  for (const auto& [window, was_shown] : others) {
+    if (window == nullptr) {
+      continue;
     }
-    if (std::exchange(about_was_shown_, false)) {
-      about_window_->show();
+    if (isMinimized()) {
+      *was_shown = window->isVisible();
+      window->hide();
+    } else if (std::exchange(*was_shown, false)) {
+      window->show();
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,25 @@ class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
-class TFFind;
-class TForm2;
+
+// The program's two other windows as the main window reaches them: FindBtn shows and hides the
+// search window, HelpAbout shows the About window, and minimising the main window takes them
+// along. The program's window set implements it (TWindows) and makes each window the first time
+// it is asked for, then hands out the same one to the end of the run.
+class OtherWindows {
+ public:
+  OtherWindows(const OtherWindows&) = delete;
+  OtherWindows& operator=(const OtherWindows&) = delete;
+
+  virtual QWidget& FindWindow() = 0;
+  // Puts the search window directly below the main window.
+  virtual void PlaceFindWindow() = 0;
+  virtual QWidget& AboutWindow() = 0;
+
+ protected:
+  OtherWindows() = default;
+  ~OtherWindows() = default;
+};
 
 // The main window: the current question, the row of picture buttons, the menu with its shortcuts
 // (which act from every window of the program) and the status line with the hint of whatever is
@@ -30,9 +48,9 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   explicit TMainForm(questions::FileSystem& fs = questions::FileSystem::Posix());
   ~TMainForm() override;
 
-  // The two other windows, which FindBtn and HelpAbout show. Both must outlive this window's use
-  // of them; see TWindows.
-  void SetOtherWindows(TFFind* find_window, TForm2* about_window);
+  // Where FindBtn and HelpAbout find the two other windows; `windows` must outlive this window's
+  // use of them. Until it is set, both do nothing.
+  void SetOtherWindows(OtherWindows* windows);
 
   questions::ViewerState& Viewer() { return viewer_; }
   // The text of the status line.
@@ -95,8 +113,10 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   questions::ViewerState viewer_;
   QLabel* status_text_ = nullptr;
   HintTracker* hints_ = nullptr;
-  TFFind* find_window_ = nullptr;
-  TForm2* about_window_ = nullptr;
+  OtherWindows* other_windows_ = nullptr;
+  // The other windows once made, for minimising; empty before.
+  QPointer<QWidget> find_window_;
+  QPointer<QWidget> about_window_;
   // The other windows that were on show when the program was minimised.
   bool find_was_shown_ = false;
   bool about_was_shown_ = false;

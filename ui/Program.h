@@ -1,17 +1,34 @@
 #pragma once
 
+#include <memory>
+
 #include "ui/AboutP.h"
 #include "ui/Find.h"
 #include "ui/Main.h"
 
-// The program's three windows, created in start-up order (the main window, whose creation puts
-// the viewer in its initial state, then the search window, then the About window), all hidden
-// until shown, and destroyed together when the program ends. Needs a TApplication.
-struct TWindows {
+// The program's three windows, the one place that knows them all. The main window is made at once,
+// and its creation puts the viewer in its initial state; the search window and the About window
+// are made the first time they are shown or asked for here, and kept to the end of the run. All
+// are hidden until shown, and destroyed together. Needs a TApplication.
+class TWindows final : private OtherWindows {
+ public:
   // `fs`, through which the question file is read, must outlive the windows.
   explicit TWindows(questions::FileSystem& fs = questions::FileSystem::Posix());
+  ~TWindows();
+
+  // The search window and the About window, made now if they do not exist yet.
+  TFFind& FFind();
+  TForm2& Form2();
 
   TMainForm MainForm;
-  TFFind FFind{MainForm};
-  TForm2 Form2;
+
+ private:
+  // OtherWindows
+  QWidget& FindWindow() override;
+  void PlaceFindWindow() override;
+  QWidget& AboutWindow() override;
+
+  // Destroyed before the main window, whose viewer and frame the search window uses.
+  std::unique_ptr<TFFind> find_;
+  std::unique_ptr<TForm2> about_;
 };

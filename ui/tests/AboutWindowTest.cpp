@@ -29,8 +29,10 @@ class AboutWindowTest : public QObject, private WindowFixture {
   void cleanup() { StopProgram(); }
 
   void firstShownAtItsPlace() {
-    QVERIFY(!About().isVisible());
+    // Made, with its emblem, when first shown, not before.
+    QCOMPARE(Existing<TForm2>(), 0);
     ShowAbout();
+    QCOMPARE(Existing<TForm2>(), 1);
     QCOMPARE(About().windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(About().size(), QSize(290, 201));
     QTRY_COMPARE(About().frameGeometry().topLeft(), QPoint(308, 174));

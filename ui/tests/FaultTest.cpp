@@ -172,39 +172,39 @@ class FaultTest : public QObject, private WindowFixture {
 
   void changesBetweenCommands_data() {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("message");
     // The viewer stands on question 4 of 6 when the file changes.
     QTest::newRow("shortened, Next wraps") << "shorten"
-                                           << "next"
+                                           << "Next"
                                            << "1"
                                            << "";
     QTest::newRow("shortened, Prev is past the end") << "shorten"
-                                                     << "prev"
+                                                     << "Prev"
                                                      << "3"
                                                      << "Номер вопроса слишком велик!";
     QTest::newRow("shortened to nothing") << "empty"
-                                          << "tob"
+                                          << "ToB"
                                           << "4"
                                           << "Номер вопроса слишком велик!";
     QTest::newRow("grown") << "grow"
-                           << "end"
+                           << "BitBtn1"
                            << "9"
                            << "";
     QTest::newRow("replaced by a rename: the open file is read") << "replace"
-                                                                 << "end"
+                                                                 << "BitBtn1"
                                                                  << "6"
                                                                  << "";
     QTest::newRow("deleted: the open file is read") << "delete"
-                                                    << "next"
+                                                    << "Next"
                                                     << "5"
                                                     << "";
   }
 
   void changesBetweenCommands() {
     QFETCH(QString, change);
-    QFETCH(QString, command);
+    QFETCH(QString, button);
     QFETCH(QString, number);
     QFETCH(QString, message);
     const fs::path base = *dir_ / "base.dat";
@@ -227,9 +227,9 @@ class FaultTest : public QObject, private WindowFixture {
     } else if (change == "delete") {
       fs::remove(base);
     }
-    const std::map<QString, QPushButton*> buttons = {
-        {"next", Main().Next}, {"prev", Main().Prev}, {"tob", Main().ToB}, {"end", Main().BitBtn1}};
-    Click(buttons.at(command));
+    auto* pressed = MainControl<QPushButton>(button);
+    QVERIFY(pressed != nullptr);
+    Click(pressed);
     QCOMPARE(boxes_->TakeTexts(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(Main().NumL->text(), number);
     ExpectUsable();

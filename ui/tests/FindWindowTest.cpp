@@ -43,8 +43,10 @@ class FindWindowTest : public QObject, private WindowFixture {
   void cleanup() { StopProgram(); }
 
   void firstShowIsBelowTheMainWindowWithItsStartState() {
-    QVERIFY(!Find().isVisible());
+    // Made when first shown, not before.
+    QCOMPARE(Existing<TFFind>(), 0);
     ShowFind();
+    QCOMPARE(Existing<TFFind>(), 1);
     QCOMPARE(Find().windowTitle(), QStringLiteral("Поиск вопросов"));
     QCOMPARE(Find().size(), QSize(540, 66));
     QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
@@ -68,6 +70,8 @@ class FindWindowTest : public QObject, private WindowFixture {
     QTRY_COMPARE(Main().frameGeometry().topLeft(), before + QPoint(60, 40));
     ShowFind();
     QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
+    // The same window again, not a new one.
+    QCOMPARE(Existing<TFFind>(), 1);
     // A move of the main window while it is shown leaves it where it is.
     const QPoint placed = Find().frameGeometry().topLeft();
     Main().move(before);
@@ -90,6 +94,22 @@ class FindWindowTest : public QObject, private WindowFixture {
     QTRY_VERIFY(Main().isMinimized());
     Main().showNormal();
     QTRY_VERIFY(Find().isVisible());
+  }
+
+  void minimisingBeforeTheOthersAreMadeMakesNone() {
+    Main().showMinimized();
+    QTRY_VERIFY(Main().isMinimized());
+    Main().showNormal();
+    QTRY_VERIFY(!Main().isMinimized());
+    QCOMPARE(Existing<TFFind>(), 0);
+    QCOMPARE(Existing<TForm2>(), 0);
+    // Only the search window made: minimising takes it along alone.
+    ShowFind();
+    Main().showMinimized();
+    QTRY_VERIFY(!Find().isVisible());
+    Main().showNormal();
+    QTRY_VERIFY(Find().isVisible());
+    QCOMPARE(Existing<TForm2>(), 0);
   }
 
   void closingOnlyHidesAndKeepsTheState() {

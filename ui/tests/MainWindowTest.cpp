@@ -12,7 +12,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolTip>
-#include <map>
 #include <memory>
 
 #include "testing/Bases.h"
@@ -53,8 +52,9 @@ class MainWindowTest : public QObject, private WindowFixture {
     QCOMPARE(Main().ShowAnswers->text(), QStringLiteral("Ответ"));
     QCOMPARE(Main().StatusText(), QString());
     QCOMPARE(QApplication::focusWidget(), Main().Question);
-    QVERIFY(!Find().isVisible());
-    QVERIFY(!About().isVisible());
+    // The search window and the About window are made when first shown.
+    QCOMPARE(Existing<TFFind>(), 0);
+    QCOMPARE(Existing<TForm2>(), 0);
   }
 
   void frameIsFixedWithoutMaximise() {
@@ -85,18 +85,9 @@ class MainWindowTest : public QObject, private WindowFixture {
   void controlsStandWhereTheyBelong() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    const std::map<QString, QWidget*> controls = {{"Question", Main().Question},
-                                                  {"VariantA", Main().VariantA},
-                                                  {"VariantD", Main().VariantD},
-                                                  {"Answer1", Main().Answer1},
-                                                  {"ShowAnswers", Main().ShowAnswers},
-                                                  {"ToB", Main().ToB},
-                                                  {"Prev", Main().Prev},
-                                                  {"FindBtn", Main().FindBtn},
-                                                  {"Next", Main().Next},
-                                                  {"BitBtn1", Main().BitBtn1},
-                                                  {"NumL", Main().NumL}};
-    QCOMPARE(controls.at(name)->geometry(), geometry);
+    QWidget* control = MainControl(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->geometry(), geometry);
   }
 
   void fontsAreInstalledNearestFamilies() {
@@ -288,18 +279,12 @@ class MainWindowTest : public QObject, private WindowFixture {
   void statusLineShowsTheHintUnderThePointer() {
     QFETCH(QString, control);
     QFETCH(QString, hint);
-    const std::map<QString, QWidget*> controls = {{"Next", Main().Next},
-                                                  {"Prev", Main().Prev},
-                                                  {"ToB", Main().ToB},
-                                                  {"BitBtn1", Main().BitBtn1},
-                                                  {"ShowAnswers", Main().ShowAnswers},
-                                                  {"FindBtn", Main().FindBtn},
-                                                  {"Label1", Main().Label1},
-                                                  {"Question", Main().Question}};
+    QWidget* widget = MainControl(control);
+    QVERIFY(widget != nullptr);
     // From a control with a hint, so that an empty one is a change.
     PointAt(Main().Next);
     QTRY_COMPARE(Main().StatusText(), QStringLiteral("Следующий вопрос"));
-    PointAt(controls.at(control));
+    PointAt(widget);
     QTRY_COMPARE(Main().StatusText(), hint);
   }
 
@@ -419,12 +404,9 @@ class MainWindowTest : public QObject, private WindowFixture {
   void accessibleNamesInRussian() {
     QFETCH(QString, control);
     QFETCH(QString, name);
-    const std::map<QString, QWidget*> controls = {
-        {"Question", Main().Question}, {"VariantC", Main().VariantC},
-        {"NumL", Main().NumL},         {"ToB", Main().ToB},
-        {"FindBtn", Main().FindBtn},   {"ShowAnswers", Main().ShowAnswers},
-        {"Label3", Main().Label3}};
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(controls.at(control));
+    QWidget* widget = MainControl(control);
+    QVERIFY(widget != nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible != nullptr);
     QCOMPARE(accessible->text(QAccessible::Name), name);
   }

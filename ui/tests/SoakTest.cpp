@@ -90,7 +90,7 @@ class SoakTest : public QObject {
     ModalWatcher boxes(1);
     TWindows windows;
     TMainForm& main = windows.MainForm;
-    TFFind& find = windows.FFind;
+    TFFind& find = windows.FFind();
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QApplication>
 #include <QString>
+#include <QWidget>
 #include <Qt>
 #include <memory>
 #include <string>
@@ -9,10 +11,8 @@
 #include "ui/Program.h"
 #include "ui/tests/ModalWatcher.h"
 
-// A fresh program for each test: its three windows with the main one shown and active, a watcher
-// that answers the modal boxes and the chooser, and a temporary folder for bases.
-class QWidget;
-
+// A fresh program for each test: its windows with the main one shown and active, a watcher that
+// answers the modal boxes and the chooser, and a temporary folder for bases.
 class WindowFixture {
  protected:
   // From a test's init(): true once the main window is active.
@@ -21,8 +21,23 @@ class WindowFixture {
   void StopProgram();
 
   TMainForm& Main() { return windows_->MainForm; }
-  TFFind& Find() { return windows_->FFind; }
-  TForm2& About() { return windows_->Form2; }
+  // The search window and the About window, made now if the program has not made them yet.
+  TFFind& Find() { return windows_->FFind(); }
+  TForm2& About() { return windows_->Form2(); }
+  // How many top-level windows of class `Window` exist now.
+  template <typename Window>
+  static int Existing() {
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      count += qobject_cast<Window*>(window) != nullptr ? 1 : 0;
+    }
+    return count;
+  }
+  // The main window's control named `name`, or null.
+  template <typename Control = QWidget>
+  Control* MainControl(const QString& name) {
+    return Main().findChild<Control*>(name);
+  }
 
   // Writes `bytes` as the file `name` of the temporary folder and returns its path.
   QString Write(const QString& name, const std::string& bytes);
