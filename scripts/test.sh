@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # The project's test command: installs what is missing, builds twice (a normal build and one with
-# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test of both under a private X11
-# session.
+# AddressSanitizer and UndefinedBehaviorSanitizer), both with warnings as errors, and runs every
+# test of both under a private X11 session. JOBS sets how many jobs build and test at once (all
+# processors unless set).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/deps.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build/release -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DVIEWER_SANITIZE=ON -DVIEWER_BENCH=OFF
+  -DVIEWER_SANITIZE=ON -DVIEWER_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build/asan -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -53,11 +53,7 @@ QPushButton* NewPictureButton(QWidget* parent, const QRect& geometry, const char
 
 // The folder the file chooser opens first.
 QString InitialFolder() {
-#ifdef Q_OS_WIN
-  const QString folder = QStringLiteral("C:\\Games\\Tiveron");
-#else
   const QString folder = QDir::home().filePath(QStringLiteral("Games/Tiveron"));
-#endif
   return QDir(folder).exists() ? folder : QDir::currentPath();
 }
 

@@ -39,5 +39,6 @@ int main(int argc, char** argv) {
   }
   const std::string name = argv[1];
   argv[1] = argv[0];
-  return Tests()[name](argc - 1, argv + 1);
+  // QtTest returns the number of failures; 77 of them must not read as ctest's "skipped".
+  return Tests()[name](argc - 1, argv + 1) == 0 ? 0 : 1;
 }
