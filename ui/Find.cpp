@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "questions/Search.h"
-#include "questions/Viewer.h"
 #include "ui/Boxes.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
