@@ -31,6 +31,10 @@ struct NumberCase {
   std::optional<std::int32_t> value;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << c.name << ": \"" << c.text << "\"";
+}
+
 class NumberSyntaxTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberSyntaxTest, ReadsTheWholeTextOrNothing) {
@@ -275,7 +279,11 @@ TEST_P(NumberPastTheEndTest, IsTooLargeAndTheSearchThenEndsAtOnce) {
   EXPECT_EQ(Find(""), End);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, NumberPastTheEndTest, ::testing::Values(0, 100));
+INSTANTIATE_TEST_SUITE_P(Tails, NumberPastTheEndTest, ::testing::Values(0, 100),
+                         [](const auto& row) {
+                           return row.param == 0 ? std::string("NoTail")
+                                                 : "TailOf" + std::to_string(row.param) + "Bytes";
+                         });
 
 TEST_F(SearchTest, ZeroAndNegativeNumbersFailToPosition) {
   Open(NumberedBase(4));

@@ -85,6 +85,10 @@ struct NavigationCase {
   std::vector<int> numbers;
 };
 
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+  *os << c.name << ": steps \"" << c.steps << "\" on " << c.records << " records";
+}
+
 class NavigationTest : public ViewerTest, public ::testing::WithParamInterface<NavigationCase> {};
 
 TEST_P(NavigationTest, StepsAndWrapsRoundAtBothEnds) {
@@ -181,7 +185,9 @@ TEST_P(ShortFileTest, HoldsNoQuestion) {
   EXPECT_TRUE(Take().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ShortFileTest, ::testing::Values(0, 1, 360));
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortFileTest, ::testing::Values(0, 1, 360), [](const auto& row) {
+  return "Of" + std::to_string(row.param) + "Bytes";
+});
 
 TEST_F(ViewerTest, TheAnswerSwitchWorksWithAndWithoutAFile) {
   viewer_.ShowAnswersClick();
