@@ -102,13 +102,13 @@ class TextGenerator {
   }
 
   std::string Record() {
-    questions::testkit::RecordSpec record;
+    questions::RecordSpec record;
     record.question = Words(Uniform(40, 100));
     for (std::string& variant : record.variants) {
       variant = Words(Uniform(5, 20));
     }
     record.answer = static_cast<unsigned char>(Uniform(1, 4));
-    return questions::testkit::EncodeRecord(record);
+    return questions::EncodeRecord(record);
   }
 
  private:
@@ -275,7 +275,7 @@ MemoryFigure MeasureFindNextMemory(const std::string& path) {
   MemoryFigure figure;
   figure.peak_reset = ResetPeakRss();
   figure.before_kib = PeakRssKib();
-  questions::FindNext(open.viewer, SearchText, true, true);
+  open.viewer.FindNext(SearchText, true, true);
   figure.after_kib = PeakRssKib();
   if (!open.SearchReachedEnd()) {
     throw std::runtime_error("FindNext did not reach the end of " + path);
@@ -292,17 +292,17 @@ void CheckSearchFindsPlantedText(const questions::testkit::TempDir& dir) {
   for (int k = 0; k < Records; ++k) {
     bytes += generator.Record();
   }
-  questions::testkit::RecordSpec planted;
+  questions::RecordSpec planted;
   planted.question = generator.Words(60);
   planted.variants = {generator.Words(10), generator.Words(12), generator.Words(8),
                       "\xEE\xE9" + std::string(SearchText)};
   planted.answer = 4;
-  bytes += questions::testkit::EncodeRecord(planted);
+  bytes += questions::EncodeRecord(planted);
   const std::string path = (dir / "planted.db").string();
   questions::testkit::WriteFile(path, bytes);
 
   OpenViewer open(path);
-  questions::FindNext(open.viewer, SearchText, true, true);
+  open.viewer.FindNext(SearchText, true, true);
   if (!open.window.TakeMessages().empty() ||
       open.viewer.CurrentPos() != Records * QuestionRecordSize) {
     throw std::runtime_error("FindNext did not find the planted text");
@@ -342,7 +342,7 @@ void BenchFindNext(benchmark::State& state, const Base& base, std::string_view t
   OpenViewer open(base.path);
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
-    questions::FindNext(open.viewer, text, true, true);
+    open.viewer.FindNext(text, true, true);
     const Clock::duration took = Clock::now() - start;
     if (!open.SearchReachedEnd()) {
       state.SkipWithError("FindNext did not end with the end-of-file message");

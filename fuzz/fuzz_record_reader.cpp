@@ -73,14 +73,18 @@ void CheckGetQ(std::int64_t offset, std::string_view file) {
   testkit::WriteFile(ScratchBasePath(), file);
   testkit::RecordingWindow window;
   ViewerState viewer(window);
-  viewer.File().Open(ScratchBasePath());
+  viewer.FormCreate();
+  window.chooser_answers.push_back(ScratchBasePath());
+  viewer.FileOpen();
+  window.TakeMessages();
 
   QuestionTexts texts = TextsBefore();
   std::optional<int> code;
   try {
     viewer.GetQ(offset, texts);
   } catch (const EInOutError& e) {
-    code = e.Code();
+    Require(!e.SystemError(), "GetQ: no failure of the system");
+    code = e.FileLayerCode();
   }
   const std::vector<std::string> messages = window.TakeMessages();
   const auto length = static_cast<std::int64_t>(file.size());

@@ -1,8 +1,10 @@
 // Runs FindNext or GoToNumber on a small base made from the input, from a start position made
-// from the input, and compares what the viewer showed with a reference scan of the base's bytes.
+// from the input, on a disk that may fail, and compares what the viewer showed with a reference
+// scan of the base's bytes that reads record by record.
 //
 // Input, front to back: a flags byte, the record count, the tail length, the start record, the
-// records, the tail, the search text, the number text.
+// records, with flag 32 the number of filler records before them, the tail, the search text, the
+// number text, the faults. An input that ends early reads as zeros: no filler, no faults.
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +21,7 @@
 #include "questions/Search.h"
 #include "questions/Viewer.h"
 #include "testing/Bases.h"
+#include "testing/FaultyFileSystem.h"
 #include "testing/RecordingWindow.h"
 
 namespace questions::fuzz {
@@ -91,11 +94,19 @@ std::string NumberText(ByteReader& input) {
 // What a command left behind.
 struct Outcome {
   std::vector<std::string> messages;
-  std::optional<int> code;
+  std::optional<int> file_layer_code;
+  std::optional<int> system_error;
   std::int64_t position = 0;
   std::map<Field, std::string> fields;
 
   bool operator==(const Outcome&) const = default;
+};
+
+// How the disk fails while the command runs, in the terms of testkit::FaultyFileSystem.
+struct Faults {
+  std::vector<testkit::BadSpot> bad_spots;
+  std::int64_t readable = -1;  // reads end here; -1: they do not
+  int fstat_error = 0;         // every length query fails with it
 };
 
 struct Case {
@@ -106,7 +117,39 @@ struct Case {
   bool answer_shown;
   std::string text;
   std::string number;
+  Faults faults;
 };
+
+// How reading the 181 bytes of the record at `position` ends, as the record reader would meet the
+// faults front to back: a byte beyond the cut ends the read short (code 100), a bad byte fails it
+// with its error.
+void ReadRecord(Outcome& after, const Case& c, std::int64_t position) {
+  const std::int64_t end = position + 181;
+  std::int64_t problem = end;
+  int error = 0;
+  if (c.faults.readable >= 0 && c.faults.readable < end) {
+    problem = std::max(c.faults.readable, position);
+  }
+  for (const testkit::BadSpot& spot : c.faults.bad_spots) {
+    if (spot.from < end && spot.to > position &&
+        std::max<std::int64_t>(spot.from, position) < problem) {
+      problem = std::max<std::int64_t>(spot.from, position);
+      error = spot.error;
+    }
+  }
+  if (problem == end) {
+    return;
+  }
+  if (error == 0) {
+    after.file_layer_code = ErrReadBeyondEnd;
+  } else {
+    after.system_error = error;
+  }
+}
+
+bool Failed(const Outcome& outcome) {
+  return outcome.file_layer_code || outcome.system_error;
+}
 
 void Show(Outcome& after, const Case& c, std::int64_t position) {
   const QuestionTexts texts =
@@ -139,12 +182,20 @@ Outcome ReferenceFindNext(const Case& c, const Outcome& before) {
   }
   const auto length = static_cast<std::int64_t>(c.base.size());
   for (std::int64_t p = before.position + 361;; p += 361) {
+    if (c.faults.fstat_error != 0) {
+      after.system_error = c.faults.fstat_error;
+      return after;
+    }
     if (length < p + 361) {
       after.messages = {std::string(MsgEndOfFile)};
       return after;
     }
     if (p < 0) {
-      after.code = ErrNegativeSeek;
+      after.file_layer_code = ErrNegativeSeek;
+      return after;
+    }
+    ReadRecord(after, c, p);
+    if (Failed(after)) {
       return after;
     }
     if (RecordMatches(c, p)) {
@@ -167,23 +218,54 @@ Outcome ReferenceGoToNumber(const Case& c, const Outcome& before) {
   }
   const std::int64_t offset = (std::int64_t{*n} - 1) * 361;
   after.position = offset;
-  if (offset + 361 > static_cast<std::int64_t>(c.base.size())) {
+  if (c.faults.fstat_error != 0) {
+    after.system_error = c.faults.fstat_error;
+  } else if (offset + 361 > static_cast<std::int64_t>(c.base.size())) {
     after.messages = {std::string(MsgNumberTooLarge)};
   } else if (offset < 0) {
-    after.code = ErrNegativeSeek;
-  } else {
+    after.file_layer_code = ErrNegativeSeek;
+  } else if (ReadRecord(after, c, offset); !Failed(after)) {
     Show(after, c, offset);
   }
   return after;
 }
 
 void Print(const char* who, const Outcome& outcome) {
-  std::fprintf(stderr, "%s: position %lld, error %d, messages:", who,
-               static_cast<long long>(outcome.position), outcome.code.value_or(0));
+  std::fprintf(stderr, "%s: position %lld, file layer code %d, system error %d, messages:", who,
+               static_cast<long long>(outcome.position), outcome.file_layer_code.value_or(0),
+               outcome.system_error.value_or(0));
   for (const std::string& message : outcome.messages) {
     std::fprintf(stderr, " \"%s\"", message.c_str());
   }
   std::fprintf(stderr, "\n");
+}
+
+// A byte offset near the record `record`: any byte of it, or one of the first bytes after it.
+std::int64_t NearRecord(ByteReader& input, std::int64_t record) {
+  const std::int64_t low = input.Next();
+  const std::int64_t within = (low | std::int64_t{input.Next()} << 8) % 400;
+  return record * 361 + within;
+}
+
+// The faults, from the input's last bytes. `first` and `count` are the records where they may lie.
+Faults ReadFaults(ByteReader& input, std::int64_t first, std::int64_t count) {
+  constexpr int Errors[] = {EIO, ESTALE, ETIMEDOUT, ENOTCONN};
+  Faults faults;
+  const std::uint8_t kind = input.Next();
+  const int spots = (kind & 1) + ((kind & 2) >> 1);
+  for (int i = 0; i < spots; ++i) {
+    const std::int64_t from = NearRecord(input, first + input.Next() % (count + 1));
+    const std::int64_t size = input.Next() % 40 + 1;
+    faults.bad_spots.push_back(
+        {static_cast<off_t>(from), static_cast<off_t>(from + size), Errors[input.Next() % 4]});
+  }
+  if ((kind & 4) != 0) {
+    faults.readable = NearRecord(input, first + input.Next() % (count + 1));
+  }
+  if ((kind & 0x38) == 0x38) {
+    faults.fstat_error = Errors[input.Next() % 4];
+  }
+  return faults;
 }
 
 }  // namespace
@@ -207,6 +289,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records.push_back(Record(input));
   }
   Case c;
+  // With flag 32 the records follow some 700 to 1500 records that no search text can match
+  // (the alphabet has no byte 1), so that the scan crosses from one block of reads into the next.
+  std::int64_t filler = 0;
+  if ((flags & 32) != 0) {
+    const std::uint8_t choice = input.Next();
+    filler = (choice % 2 == 0 ? 700 : 1426) + choice / 2 % 60;
+    c.base.reserve(static_cast<std::size_t>((filler + 9) * 361));
+    std::string filler_record(361, '\x01');
+    filler_record[180] = 1;
+    for (std::int64_t i = 0; i < filler; ++i) {
+      c.base += filler_record;
+    }
+  }
   for (const std::string& record : records) {
     c.base += record;
   }
@@ -221,10 +316,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.answer_shown = (flags & 16) != 0;
   c.text = SearchText(input, records);
   c.number = NumberText(input);
+  // Faults lie among the input's records and the last few records before them.
+  const std::int64_t first_faulty = std::max<std::int64_t>(filler - 4, 0);
+  c.faults = ReadFaults(input, first_faulty,
+                        filler + static_cast<std::int64_t>(record_count) - first_faulty);
 
   testkit::WriteFile(ScratchBasePath(), c.base);
   testkit::RecordingWindow window;
-  ViewerState viewer(window);
+  testkit::FaultyFileSystem disk;
+  ViewerState viewer(window, disk);
   viewer.FormCreate();
   if (c.open) {
     window.chooser_answers.push_back(ScratchBasePath());
@@ -234,23 +334,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     viewer.ShowAnswersClick();
   }
   try {
-    viewer.ShowQuestion(start * 361);
+    viewer.ShowQuestion((start + ((flags & 64) != 0 ? filler : 0)) * 361);
   } catch (const EInOutError&) {
   }
   window.TakeMessages();
+  disk.bad_spots = c.faults.bad_spots;
+  disk.readable = static_cast<off_t>(c.faults.readable);
+  disk.fstat_error = c.faults.fstat_error;
 
-  const Outcome before{{}, std::nullopt, viewer.CurrentPos(), window.fields};
+  const Outcome before{{}, std::nullopt, std::nullopt, viewer.CurrentPos(), window.fields};
   const Outcome expected =
       go_to_number ? ReferenceGoToNumber(c, before) : ReferenceFindNext(c, before);
   Outcome actual;
   try {
     if (go_to_number) {
-      GoToNumber(viewer, c.number);
+      viewer.GoToNumber(c.number);
     } else {
-      FindNext(viewer, c.text, c.in_questions, c.in_variants);
+      viewer.FindNext(c.text, c.in_questions, c.in_variants);
     }
   } catch (const EInOutError& e) {
-    actual.code = e.Code();
+    actual.file_layer_code = e.FileLayerCode();
+    actual.system_error = e.SystemError();
   }
   actual.messages = window.TakeMessages();
   actual.position = viewer.CurrentPos();

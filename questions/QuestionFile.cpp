@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <string_view>
 
 namespace questions {
 
@@ -42,13 +43,43 @@ void DecodeRecordPrefix(std::span<const char> bytes, QuestionTexts& texts) {
   }
 }
 
-EInOutError::EInOutError(int code) : EInOutError(code, TextFor(code)) {}
+namespace {
 
-EInOutError::EInOutError(int code, const std::string& text)
-    : std::runtime_error(text), code_(code) {}
+void PutField(std::string& record, std::size_t offset, std::size_t size, std::string_view text,
+              char fill) {
+  for (std::size_t i = 0; i < size; ++i) {
+    record[offset + i] = i < text.size() ? text[i] : fill;
+  }
+}
+
+}  // namespace
+
+std::string EncodeRecord(const RecordSpec& spec) {
+  std::string record(static_cast<std::size_t>(QuestionRecordSize), spec.unused);
+  PutField(record, QuestionFieldOffset, QuestionFieldSize, spec.question, spec.fill);
+  for (std::size_t v = 0; v < VariantCount; ++v) {
+    PutField(record, VariantFieldOffset + v * VariantFieldSize, VariantFieldSize, spec.variants[v],
+             spec.fill);
+  }
+  record[AnswerByteOffset] = static_cast<char>(spec.answer);
+  return record;
+}
+
+EInOutError::EInOutError(int code) : EInOutError(false, code, TextFor(code)) {}
+
+EInOutError::EInOutError(bool from_system, int code, const std::string& text)
+    : std::runtime_error(text), from_system_(from_system), code_(code) {}
 
 EInOutError EInOutError::FromSystem(int error) {
-  return EInOutError(error, "I/O error " + std::to_string(error));
+  return EInOutError(true, error, "I/O error " + std::to_string(error));
+}
+
+std::optional<int> EInOutError::FileLayerCode() const noexcept {
+  return from_system_ ? std::nullopt : std::optional<int>(code_);
+}
+
+std::optional<int> EInOutError::SystemError() const noexcept {
+  return from_system_ ? std::optional<int>(code_) : std::nullopt;
 }
 
 std::string EInOutError::TextFor(int code) {
@@ -77,6 +108,7 @@ namespace {
 class PosixFileSystem final : public FileSystem {
  public:
   int Open(const char* path, int flags) override { return ::open(path, flags); }
+  int Stat(const char* path, struct stat* st) override { return ::stat(path, st); }
   int Fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
   ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset) override {
     return ::pread(fd, buf, count, offset);
@@ -84,22 +116,27 @@ class PosixFileSystem final : public FileSystem {
   int Close(int fd) override { return ::close(fd); }
 };
 
-bool FolderOfPathExists(const std::string& path) {
+bool FolderOfPathExists(FileSystem& fs, const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) {
     return true;  // the current folder
   }
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
   struct stat st {};
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return fs.Stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool NamesSomethingElseThanAFile(FileSystem& fs, const std::string& path) {
+  struct stat st {};
+  return fs.Stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 // The code a refused open is reported with, as the other platforms' file layer numbers it; -1 for
 // a refusal that keeps the system's own number.
-int OpenFailureCode(int error, const std::string& path) {
+int OpenFailureCode(FileSystem& fs, int error, const std::string& path) {
   switch (error) {
     case ENOENT:
-      return FolderOfPathExists(path) ? ErrFileNotFound : ErrInvalidFilename;
+      return FolderOfPathExists(fs, path) ? ErrFileNotFound : ErrInvalidFilename;
     case ENOTDIR:
       return ErrInvalidFilename;
     case EMFILE:
@@ -108,6 +145,10 @@ int OpenFailureCode(int error, const std::string& path) {
     case EACCES:
     case EPERM:
       return ErrAccessDenied;
+    case ENXIO:  // a socket, or a device without its driver
+    case ENODEV:
+    case EOPNOTSUPP:
+      return NamesSomethingElseThanAFile(fs, path) ? ErrAccessDenied : -1;
     default:
       return -1;
   }
@@ -134,7 +175,7 @@ void QuestionFile::Open(const std::string& path) {
   const int fd = fs_.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;
-    const int code = OpenFailureCode(error, path);
+    const int code = OpenFailureCode(fs_, error, path);
     throw code < 0 ? EInOutError::FromSystem(error) : EInOutError(code);
   }
   struct stat st {};

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -56,7 +57,22 @@ std::size_t TrimmedQuestionLength(const char* question);
 // bytes; any further bytes are ignored.
 void DecodeRecordPrefix(std::span<const char> bytes, QuestionTexts& texts);
 
-// Failure codes of the file layer. The operating system's own errno is used for any other failure.
+// What a record holds, as Windows-1251 bytes: the input of EncodeRecord. Texts longer than their
+// field are cut; shorter ones are filled up with `fill`.
+struct RecordSpec {
+  std::string question;
+  std::array<std::string, VariantCount> variants;
+  unsigned char answer = 1;
+  char fill = ' ';
+  char unused = '\0';  // what bytes 181..360 hold
+};
+
+// The QuestionRecordSize bytes of the record that `spec` describes. DecodeRecordPrefix gives back
+// its texts (the question without its trailing spaces, the variants with their filling).
+std::string EncodeRecord(const RecordSpec& spec);
+
+// Failure codes of the file layer itself. A failure the operating system reports keeps the
+// system's own errno instead, which is a different kind of code (see EInOutError).
 inline constexpr int ErrFileNotFound = 2;
 inline constexpr int ErrInvalidFilename = 3;
 inline constexpr int ErrTooManyOpenFiles = 4;
@@ -67,23 +83,30 @@ inline constexpr int ErrFileNotOpen = 103;
 inline constexpr int ErrInvalidNumericInput = 106;
 inline constexpr int ErrNegativeSeek = 131;
 
-// A failed operation of the file layer. what() is the English text shown to the user.
+// A failed operation of the file layer. what() is the English text shown to the user. It is either
+// a failure of the file layer itself, with one of the Err* codes, or one that the operating system
+// reported, with its errno. The numbers overlap (EIO is 5 on Linux, like ErrAccessDenied), so each
+// kind has its own accessor, and the other one is empty.
 class EInOutError : public std::runtime_error {
  public:
   // A failure of the file layer itself, with the text of its code.
   explicit EInOutError(int code);
   // A failure the operating system reported as `error` (an errno value): "I/O error <error>",
-  // whatever the number, since errno values overlap the file layer's own codes.
+  // whatever the number.
   static EInOutError FromSystem(int error);
 
-  int Code() const noexcept { return code_; }
+  // The file layer's code, or nothing for a failure the system reported.
+  std::optional<int> FileLayerCode() const noexcept;
+  // The system's errno, or nothing for a failure of the file layer itself.
+  std::optional<int> SystemError() const noexcept;
 
   // "File not found" for 2, ..., "I/O error <code>" for a code without a text of its own.
   static std::string TextFor(int code);
 
  private:
-  EInOutError(int code, const std::string& text);
+  EInOutError(bool from_system, int code, const std::string& text);
 
+  bool from_system_;
   int code_;
 };
 
@@ -97,6 +120,7 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   virtual int Open(const char* path, int flags) = 0;
+  virtual int Stat(const char* path, struct stat* st) = 0;
   virtual int Fstat(int fd, struct stat* st) = 0;
   virtual ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset) = 0;
   virtual int Close(int fd) = 0;
@@ -118,7 +142,8 @@ class QuestionFile {
   ~QuestionFile();
 
   // Opens the existing regular file at `path` for reading; nothing is ever created. Anything but
-  // a regular file (a folder, a FIFO, a device) is refused with ErrAccessDenied without waiting.
+  // a regular file (a folder, a FIFO, a socket, a device) is refused with ErrAccessDenied without
+  // waiting, also when the system refuses to open it at all.
   // The position is 0 afterwards. On failure the object stays closed. Requires IsOpen() false.
   void Open(const std::string& path);
   // Releases the file; it is closed afterwards even when the system reports an error.

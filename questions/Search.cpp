@@ -134,55 +134,74 @@ std::optional<std::size_t> FirstMatchingRecord(std::span<const char> records, st
   return std::nullopt;
 }
 
-void FindNext(ViewerState& viewer, std::string_view text, bool in_questions, bool in_variants) {
-  if (viewer.NoFileOpen()) {
-    viewer.Window().ShowMessage(MsgOpenFileFirst);
+namespace {
+
+// The match test on the decoded texts of one record, as the record reader gives them.
+bool TextsContain(const QuestionTexts& texts, std::string_view text, bool in_questions,
+                  bool in_variants) {
+  if (in_questions && FieldContains(texts.Question, text)) {
+    return true;
+  }
+  return in_variants &&
+         std::any_of(texts.Variants.begin(), texts.Variants.end(),
+                     [text](const std::string& variant) { return FieldContains(variant, text); });
+}
+
+}  // namespace
+
+void ViewerState::FindNext(std::string_view text, bool in_questions, bool in_variants) {
+  if (no_file_open_) {
+    window_.ShowMessage(MsgOpenFileFirst);
     return;
   }
-  std::int64_t p = viewer.CurrentPos() + QuestionRecordSize;
-  if (!CanMatch(text, in_questions, in_variants)) {
-    // No record can match, so the scan would only read its way to the end of the file; of those
-    // reads only the first can fail on a file that stays as it is: one before its start.
-    if (viewer.QuestionFileSize() >= p + QuestionRecordSize) {
-      viewer.File().Seek(p);
-    }
-    viewer.Window().ShowMessage(MsgEndOfFile);
-    return;
-  }
-  QuestionFile& file = viewer.File();
+  // The file is read even when no record can match: read record by record, a bad spot ahead
+  // would end the search all the same.
+  std::int64_t p = current_pos_ + QuestionRecordSize;
   std::vector<char> block;
   while (true) {
-    const std::int64_t length = viewer.QuestionFileSize();
+    const std::int64_t length = QuestionFileSize();
     if (length < p + QuestionRecordSize) {
-      viewer.Window().ShowMessage(MsgEndOfFile);
+      window_.ShowMessage(MsgEndOfFile);
       return;
     }
     const std::int64_t count = std::min(ScanBlockRecords, (length - p) / QuestionRecordSize);
     block.resize(static_cast<std::size_t>(count * QuestionRecordSize));
-    file.Seek(p);
-    const std::size_t got = file.Read(block);
-    const std::size_t complete = got / QuestionRecordSize;
-    if (auto match = FirstMatchingRecord(std::span<const char>(block.data(), got), text,
-                                         in_questions, in_variants)) {
-      viewer.ShowQuestion(p + static_cast<std::int64_t>(*match) * QuestionRecordSize);
-      return;
+    question_file_.Seek(p);
+    std::size_t got = 0;
+    try {
+      got = question_file_.Read(block);
+    } catch (const EInOutError&) {
+      // Which record the failure belongs to, and whether a match comes before it, is for the
+      // record-by-record scan below to find out.
     }
-    if (complete == 0) {
-      // The file was cut short after its length was asked. A record whose read part survived is
-      // still tested, as a record-by-record reader would; with less than that, the read failed.
-      if (got < RecordReadSize) {
-        throw EInOutError(ErrReadBeyondEnd);
-      }
-      if (text.empty() || RecordMatcher(text, in_questions, in_variants).Matches(block.data())) {
-        viewer.ShowQuestion(p);
+    if (got == block.size()) {
+      if (const std::optional<std::size_t> match =
+              FirstMatchingRecord(block, text, in_questions, in_variants)) {
+        ShowQuestion(p + static_cast<std::int64_t>(*match) * QuestionRecordSize);
         return;
       }
-      p += QuestionRecordSize;
-      continue;
+    } else if (FindRecordByRecord(p, count, text, in_questions, in_variants)) {
+      return;
     }
-    // When the file was cut short, the next length query tells whether the rest is still there.
-    p += static_cast<std::int64_t>(complete) * QuestionRecordSize;
+    p += count * QuestionRecordSize;
   }
+}
+
+bool ViewerState::FindRecordByRecord(std::int64_t first, std::int64_t count, std::string_view text,
+                                     bool in_questions, bool in_variants) {
+  QuestionTexts texts;
+  for (std::int64_t p = first; p < first + count * QuestionRecordSize; p += QuestionRecordSize) {
+    if (QuestionFileSize() < p + QuestionRecordSize) {
+      window_.ShowMessage(MsgEndOfFile);
+      return true;
+    }
+    GetQ(p, texts);
+    if (TextsContain(texts, text, in_questions, in_variants)) {
+      ShowQuestion(p);
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<std::int32_t> ParseQuestionNumber(std::string_view text) {
@@ -251,17 +270,17 @@ std::optional<std::int32_t> ParseQuestionNumber(std::string_view text) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-void GoToNumber(ViewerState& viewer, std::string_view number_text) {
-  if (viewer.NoFileOpen()) {
-    viewer.Window().ShowMessage(MsgOpenFileFirst);
+void ViewerState::GoToNumber(std::string_view number_text) {
+  if (no_file_open_) {
+    window_.ShowMessage(MsgOpenFileFirst);
     return;
   }
   const std::optional<std::int32_t> number = ParseQuestionNumber(number_text);
   if (!number) {
-    viewer.Window().ShowMessage(MsgEnterNumber);
+    window_.ShowMessage(MsgEnterNumber);
     return;
   }
-  viewer.ShowQuestion((static_cast<std::int64_t>(*number) - 1) * QuestionRecordSize);
+  ShowQuestion((static_cast<std::int64_t>(*number) - 1) * QuestionRecordSize);
 }
 
 }  // namespace questions

@@ -139,10 +139,8 @@ void ViewerState::FileOpen() {
     return;
   }
   current_pos_ = 0;
-  // IsOpen() rather than the flag alone: after a failed close the descriptor is gone, and asking
-  // for a second close would only fail again.
-  if (!no_file_open_ && question_file_.IsOpen()) {
-    question_file_.Close();
+  if (!no_file_open_) {
+    CloseFile();
   }
   no_file_open_ = false;
   window_.SetFileLabel(std::string(FileCaptionPrefix) + *path, ViewerWindow::LabelColour::Black);
@@ -158,10 +156,22 @@ void ViewerState::FileOpen() {
 }
 
 void ViewerState::FileExit() {
+  // IsOpen() as well: after an exit the window may still be asked to exit again.
   if (!no_file_open_ && question_file_.IsOpen()) {
-    question_file_.Close();
+    CloseFile();
   }
   window_.CloseMainWindow();
+}
+
+void ViewerState::CloseFile() {
+  try {
+    question_file_.Close();
+  } catch (const EInOutError&) {
+    // The system releases the descriptor even when close() fails, so "the file as it was" cannot
+    // be had: the viewer says that no file is open, and the next command asks for one.
+    ResetToNoFile();
+    throw;
+  }
 }
 
 }  // namespace questions

@@ -3,13 +3,13 @@
 // How data flows. The main window turns each user event into one command of ViewerState
 // (FileOpen, NextClick, ...). A command asks the QuestionFile for its length, reads at most one
 // record with GetQ and hands the record's texts to the screen through ViewerWindow, the one port
-// of this library to the windows, which the main window implements. The search (Search.h) reads
-// the file the same way and shows what it finds only through ViewerState::ShowQuestion. Record
-// texts travel as the file's own Windows-1251 bytes and are decoded by the window; the system's
-// own texts (messages, captions) are UTF-8. Nothing of the file is kept between two commands but
-// the texts of the last record read. A failure of the file layer leaves the running command as
-// EInOutError at the failing step; what the steps before it did stays done, and the window shows
-// the failure's text.
+// of this library to the windows, which the main window implements. The search window's two
+// operations, FindNext and GoToNumber, are commands of ViewerState too (Search.cpp); they read the
+// file the same way and show what they find only through ShowQuestion. Record texts travel as the
+// file's own Windows-1251 bytes and are decoded by the window; the system's own texts (messages,
+// captions) are UTF-8. Nothing of the file is kept between two commands but the texts of the last
+// record read. A failure of the file layer leaves the running command as EInOutError at the
+// failing step; what the steps before it did stays done, and the window shows the failure's text.
 
 #include <cstdint>
 #include <optional>
@@ -74,15 +74,32 @@ class ViewerState {
 
   // The commands, named after the main window's handlers that run them.
   void FormCreate();
-  // Runs the chooser and opens the chosen file. When the open fails, the viewer is back in its
-  // no-file state (empty fields, "0", Label3 red) and the failure is rethrown.
+  // Runs the chooser, closes the open file and opens the chosen one. When closing or opening
+  // fails, the viewer is back in its no-file state (empty fields, "0", Label3 red) and the failure
+  // is rethrown: the system has released the old file even when closing it failed.
   void FileOpen();
+  // Closes the open file and then the main window. When closing fails, the viewer is back in its
+  // no-file state, the main window stays and the failure is rethrown; the next FileExit ends.
   void FileExit();
   void NextClick();
   void PrevClick();
   void ToBClick();
   void BitBtn1Click();
   void ShowAnswersClick();
+
+  // The search window's operations; both show MsgOpenFileFirst (Search.h) without a file.
+  //
+  // Looks forward from the record after CurrentPos for the first complete record whose question
+  // (when `in_questions`) or one of whose variants (when `in_variants`) contains `text`, and shows
+  // it with ShowQuestion. `text` is Windows-1251 bytes, compared exactly. Shows MsgEndOfFile,
+  // changing nothing, when no further record matches; never wraps. The outcome is that of reading
+  // record by record with GetQ, on a failing disk too: a failed read ends the search only at the
+  // first record whose read part cannot be read, and the unread part of a record is never needed.
+  // Reads the file in large blocks within the call and keeps nothing after it.
+  void FindNext(std::string_view text, bool in_questions, bool in_variants);
+  // Shows question n, the record at (n - 1) * 361, when `number_text` is a valid number (see
+  // ParseQuestionNumber); otherwise MsgEnterNumber.
+  void GoToNumber(std::string_view number_text);
 
   // Stores `offset` as CurrentPos, then reads the record there and puts it on screen, or shows
   // MsgNumberTooLarge when no complete record starts there.
@@ -100,14 +117,20 @@ class ViewerState {
   bool AnswerShown() const noexcept { return answer_shown_; }
   const QuestionTexts& Texts() const noexcept { return texts_; }
   const std::string& NumberText() const noexcept { return number_text_; }
-
-  // The open file, for the search's own reads.
-  QuestionFile& File() noexcept { return question_file_; }
-  ViewerWindow& Window() noexcept { return window_; }
+  // Whether the question file is open. While a file is shown it is; it is not before the first
+  // FileOpen, after a failure that lost the file, and after FileExit.
+  bool FileIsOpen() const noexcept { return question_file_.IsOpen(); }
 
  private:
   // Shows MsgNoFileOpen and returns true when no file is open.
   bool RefusedWithoutFile();
+  // Closes the question file; when that fails, goes to the no-file state and rethrows.
+  void CloseFile();
+  // The search's slow path: tests the `count` records from `first` one by one with GetQ, as
+  // FindNext would without its blocks. True when the search ended there: a match was shown or the
+  // end of the file was reported.
+  bool FindRecordByRecord(std::int64_t first, std::int64_t count, std::string_view text,
+                          bool in_questions, bool in_variants);
   void ShowNumberText();
   void ResetToNoFile();
 

@@ -10,28 +10,6 @@
 
 namespace questions::testkit {
 
-namespace {
-
-void PutField(std::string& record, std::size_t offset, std::size_t size, std::string_view text,
-              char fill) {
-  for (std::size_t i = 0; i < size; ++i) {
-    record[offset + i] = i < text.size() ? text[i] : fill;
-  }
-}
-
-}  // namespace
-
-std::string EncodeRecord(const RecordSpec& spec) {
-  std::string record(static_cast<std::size_t>(QuestionRecordSize), spec.unused);
-  PutField(record, QuestionFieldOffset, QuestionFieldSize, spec.question, spec.fill);
-  for (std::size_t v = 0; v < VariantCount; ++v) {
-    PutField(record, VariantFieldOffset + v * VariantFieldSize, VariantFieldSize, spec.variants[v],
-             spec.fill);
-  }
-  record[AnswerByteOffset] = static_cast<char>(spec.answer);
-  return record;
-}
-
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -1,26 +1,11 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace questions::testkit {
-
-// One question to write, its texts as Windows-1251 bytes. Texts longer than their field are cut;
-// shorter ones are filled up with `fill`.
-struct RecordSpec {
-  std::string question;
-  std::array<std::string, 4> variants;
-  unsigned char answer = 1;
-  char fill = ' ';
-  char unused = '\0';  // what bytes 181..360 hold
-};
-
-// The 361 bytes of one record.
-std::string EncodeRecord(const RecordSpec& spec);
 
 // Writes `bytes` to `path`, replacing the file.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);

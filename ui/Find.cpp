@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <optional>
 
-#include "questions/Search.h"
+#include "questions/Viewer.h"
 #include "ui/Boxes.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
@@ -98,16 +98,16 @@ void TFFind::Button1Click() {
   RunCommand([&] {
     if (CheckBox2->isChecked()) {
       // The number syntax is ASCII alone, the same in every encoding.
-      questions::GoToNumber(viewer_, text.toUtf8().toStdString());
+      viewer_.GoToNumber(text.toUtf8().toStdString());
       return;
     }
     const std::optional<QByteArray> bytes = look::ToWindows1251(text);
     if (!bytes) {
       // A character the file's code page cannot hold is in no record: the scan finds nothing.
-      questions::FindNext(viewer_, {}, false, false);
+      viewer_.FindNext({}, false, false);
       return;
     }
-    questions::FindNext(viewer_, std::string_view(bytes->constData(), bytes->size()),
-                        FinQ->isChecked(), FinV->isChecked());
+    viewer_.FindNext(std::string_view(bytes->constData(), bytes->size()), FinQ->isChecked(),
+                     FinV->isChecked());
   });
 }

@@ -1,7 +1,9 @@
 #include "questions/Search.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -9,6 +11,8 @@
 
 #include "questions/Viewer.h"
 #include "testing/Bases.h"
+#include "testing/ErrorMatchers.h"
+#include "testing/FaultyFileSystem.h"
 #include "testing/RecordingWindow.h"
 
 namespace questions {
@@ -16,10 +20,10 @@ namespace {
 
 using namespace std::string_literals;
 
-using testkit::EncodeRecord;
+using ::testing::Throws;
+using testkit::FileLayerError;
 using testkit::NumberedBase;
 using testkit::RecordingWindow;
-using testkit::RecordSpec;
 using testkit::TempDir;
 using testkit::WriteFile;
 using Field = ViewerWindow::Field;
@@ -30,6 +34,10 @@ struct NumberCase {
   std::string text;
   std::optional<std::int32_t> value;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << c.name << ": \"" << c.text << "\"";
+}
 
 class NumberSyntaxTest : public ::testing::TestWithParam<NumberCase> {};
 
@@ -131,10 +139,11 @@ TEST(ContainmentTest, BlockScanAgreesWithTestingEachRecord) {
 
 class SearchTest : public ::testing::Test {
  protected:
+  SearchTest() { viewer_.FormCreate(); }
+
   void Open(const std::string& bytes) {
     WriteFile(dir_ / "base.dat", bytes);
     window_.chooser_answers.push_back((dir_ / "base.dat").string());
-    viewer_.FormCreate();
     viewer_.FileOpen();
     window_.TakeMessages();
   }
@@ -150,23 +159,23 @@ class SearchTest : public ::testing::Test {
   Messages Take() { return window_.TakeMessages(); }
   // Runs FindNext and returns the number on show, or the message when one was shown.
   std::string Find(const std::string& text, bool in_q = true, bool in_v = false) {
-    FindNext(viewer_, text, in_q, in_v);
+    viewer_.FindNext(text, in_q, in_v);
     Messages messages = Take();
     return messages.empty() ? Number() : messages.at(0);
   }
 
   TempDir dir_;
   RecordingWindow window_;
-  ViewerState viewer_{window_};
+  testkit::FaultyFileSystem disk_;  // a healthy disk until a test arms a fault
+  ViewerState viewer_{window_, disk_};
 };
 
 const std::string End(MsgEndOfFile);
 
 TEST_F(SearchTest, WithoutAFileBothOperationsOnlyAskForOne) {
-  viewer_.FormCreate();
-  FindNext(viewer_, "x", true, true);
-  GoToNumber(viewer_, "abc");
-  GoToNumber(viewer_, "3");
+  viewer_.FindNext("x", true, true);
+  viewer_.GoToNumber("abc");
+  viewer_.GoToNumber("3");
   EXPECT_EQ(Take(), Messages(3, std::string(MsgOpenFileFirst)));
   EXPECT_EQ(window_.field_writes, 0);
 }
@@ -245,14 +254,14 @@ TEST_F(SearchTest, GoesToANumber) {
   Open(NumberedBase(10));
   for (const char* text : {"3", "   3", "+3", "03", "$3", "x3", "0X3"}) {
     viewer_.ToBClick();
-    GoToNumber(viewer_, text);
+    viewer_.GoToNumber(text);
     EXPECT_EQ(Number(), "3") << text;
     EXPECT_EQ(viewer_.CurrentPos(), 2 * QuestionRecordSize);
   }
   EXPECT_TRUE(Take().empty());
   EXPECT_EQ(Find(""), "4") << "a search goes on after the chosen question";
   for (const char* text : {"3 ", "abc", "", "-$3"}) {
-    GoToNumber(viewer_, text);
+    viewer_.GoToNumber(text);
     EXPECT_EQ(Take(), Messages{std::string(MsgEnterNumber)}) << text;
     EXPECT_EQ(Number(), "4");
     EXPECT_EQ(viewer_.CurrentPos(), 3 * QuestionRecordSize);
@@ -265,44 +274,238 @@ class NumberPastTheEndTest : public SearchTest,
 TEST_P(NumberPastTheEndTest, IsTooLargeAndTheSearchThenEndsAtOnce) {
   Open(NumberedBase(10, GetParam()));
   for (const char* text : {"11", "12", "2147483647"}) {
-    GoToNumber(viewer_, text);
+    viewer_.GoToNumber(text);
     EXPECT_EQ(Take(), Messages{std::string(MsgNumberTooLarge)}) << text;
     EXPECT_EQ(Number(), "1");
   }
   EXPECT_EQ(viewer_.CurrentPos(), (std::int64_t{2147483647} - 1) * QuestionRecordSize);
-  GoToNumber(viewer_, "11");
+  viewer_.GoToNumber("11");
   Take();
   EXPECT_EQ(Find(""), End);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, NumberPastTheEndTest, ::testing::Values(0, 100));
+INSTANTIATE_TEST_SUITE_P(Tails, NumberPastTheEndTest, ::testing::Values(0, 100),
+                         [](const auto& row) {
+                           return row.param == 0 ? std::string("NoTail")
+                                                 : "TailOf" + std::to_string(row.param) + "Bytes";
+                         });
 
 TEST_F(SearchTest, ZeroAndNegativeNumbersFailToPosition) {
   Open(NumberedBase(4));
   viewer_.NextClick();
   for (const char* text : {"0", "-5", "$80000000"}) {
-    try {
-      GoToNumber(viewer_, text);
-      ADD_FAILURE() << "no failure for " << text;
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Code(), ErrNegativeSeek) << text;
-    }
+    EXPECT_THAT([&] { viewer_.GoToNumber(text); },
+                Throws<EInOutError>(FileLayerError(ErrNegativeSeek)))
+        << text;
     EXPECT_EQ(Number(), "2");
   }
-  EXPECT_THROW(GoToNumber(viewer_, "0"), EInOutError);
+  EXPECT_THAT([&] { viewer_.GoToNumber("0"); },
+              Throws<EInOutError>(FileLayerError(ErrNegativeSeek)));
   EXPECT_EQ(viewer_.CurrentPos(), -QuestionRecordSize);
   EXPECT_EQ(Find(""), "1") << "after 0 the search starts at the first record";
   // After -1 the first record tested lies before the start of the file, whatever the options.
-  EXPECT_THROW(GoToNumber(viewer_, "-1"), EInOutError);
+  EXPECT_THAT([&] { viewer_.GoToNumber("-1"); },
+              Throws<EInOutError>(FileLayerError(ErrNegativeSeek)));
   for (bool in_questions : {true, false}) {
-    try {
-      FindNext(viewer_, "x", in_questions, false);
-      ADD_FAILURE() << "no failure";
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Code(), ErrNegativeSeek);
-    }
+    EXPECT_THAT([&] { viewer_.FindNext("x", in_questions, false); },
+                Throws<EInOutError>(FileLayerError(ErrNegativeSeek)))
+        << in_questions;
   }
   EXPECT_TRUE(Take().empty());
+}
+
+// A base of 1,500 numbered records in which only the chosen ones hold "needle" in their question.
+std::string BaseWithNeedles(std::initializer_list<int> records) {
+  std::string bytes = NumberedBase(1500);
+  for (int n : records) {
+    bytes.replace(static_cast<std::size_t>((n - 1) * QuestionRecordSize),
+                  static_cast<std::size_t>(QuestionRecordSize),
+                  EncodeRecord({"needle " + std::to_string(n)}));
+  }
+  return bytes;
+}
+
+struct SeamCase {
+  int match;  // the first record that holds the text
+  int from;   // the question shown when the search starts
+};
+
+void PrintTo(const SeamCase& c, std::ostream* os) {
+  *os << "record " << c.match << " from question " << c.from;
+}
+
+class BlockSeamTest : public SearchTest, public ::testing::WithParamInterface<SeamCase> {};
+
+// The file is read in blocks of records; a match is found wherever it lies among them, and the
+// next one after it too.
+TEST_P(BlockSeamTest, FindsTheFirstMatchAndTheNextOneWhereverTheyLie) {
+  const SeamCase& c = GetParam();
+  const bool second = c.match < 1500;
+  if (second) {
+    Open(BaseWithNeedles({c.match, c.match + 1}));
+  } else {
+    Open(BaseWithNeedles({c.match}));
+  }
+  viewer_.GoToNumber(std::to_string(c.from));
+  ASSERT_EQ(Number(), std::to_string(c.from));
+  EXPECT_EQ(Find("needle"), std::to_string(c.match));
+  EXPECT_EQ(window_.Text(Field::Question), "needle " + std::to_string(c.match));
+  if (second) {
+    EXPECT_EQ(Find("needle"), std::to_string(c.match + 1));
+  }
+  EXPECT_EQ(Find("needle"), End);
+}
+
+std::vector<SeamCase> SeamCases() {
+  std::vector<SeamCase> cases;
+  for (int match : {726, 727, 728, 1452, 1453, 1454, 1500}) {
+    cases.push_back({match, 1});
+    cases.push_back({match, match - 1});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, BlockSeamTest, ::testing::ValuesIn(SeamCases()),
+                         [](const auto& row) {
+                           return "Record" + std::to_string(row.param.match) + "From" +
+                                  (row.param.from == 1 ? std::string("QuestionOne")
+                                                       : std::string("TheRecordBefore"));
+                         });
+
+// FindNext as a reader of one record per step would run it, through the record reader alone.
+void FindRecordByRecord(ViewerState& viewer, ViewerWindow& window, std::string_view text,
+                        bool in_questions, bool in_variants) {
+  QuestionTexts texts;
+  for (std::int64_t p = viewer.CurrentPos() + QuestionRecordSize;; p += QuestionRecordSize) {
+    if (viewer.QuestionFileSize() < p + QuestionRecordSize) {
+      window.ShowMessage(MsgEndOfFile);
+      return;
+    }
+    viewer.GetQ(p, texts);
+    bool match = in_questions && FieldContains(texts.Question, text);
+    for (const std::string& variant : texts.Variants) {
+      match = match || (in_variants && FieldContains(variant, text));
+    }
+    if (match) {
+      viewer.ShowQuestion(p);
+      return;
+    }
+  }
+}
+
+struct DiskFaultCase {
+  const char* name;
+  std::vector<testkit::BadSpot> bad_spots;
+  off_t readable;      // reads end here; -1: they do not
+  bool in_questions;   // the text "needle" is in the question of record 6 only
+  std::string result;  // the number on show, the message, or the error's text
+};
+
+void PrintTo(const DiskFaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Where byte `byte` of record `n` (from 1) lies in the file.
+constexpr off_t At(int n, int byte) {
+  return static_cast<off_t>((n - 1) * QuestionRecordSize + byte);
+}
+
+class FailingDiskTest : public SearchTest, public ::testing::WithParamInterface<DiskFaultCase> {
+ protected:
+  // What the last command left: the number on show, the message, or the error's text.
+  std::string Outcome(RecordingWindow& window, const std::function<void()>& command) {
+    try {
+      command();
+    } catch (const EInOutError& e) {
+      return e.what();
+    }
+    Messages messages = window.TakeMessages();
+    return messages.empty() ? window.Text(Field::NumL) : messages.at(0);
+  }
+};
+
+// The search on a failing disk ends as reading record by record would: a match before the fault
+// is shown, the bytes of a record that the reader does not need are never read, and a fault in
+// the part it reads ends the search there with the window as it was.
+TEST_P(FailingDiskTest, EndsAsReadingRecordByRecordWould) {
+  const DiskFaultCase& c = GetParam();
+  const std::string bytes = NumberedBase(10, 100).replace(
+      static_cast<std::size_t>(At(6, 0)), static_cast<std::size_t>(QuestionRecordSize),
+      EncodeRecord({"needle", {"needle"}}));
+  Open(bytes);
+  RecordingWindow model_window;
+  ViewerState model(model_window, disk_);
+  model.FormCreate();
+  model_window.chooser_answers.push_back((dir_ / "base.dat").string());
+  model.FileOpen();
+  viewer_.NextClick();
+  model.NextClick();
+
+  disk_.bad_spots = c.bad_spots;
+  disk_.readable = c.readable;
+  const std::string result =
+      Outcome(window_, [&] { viewer_.FindNext("needle", c.in_questions, !c.in_questions); });
+  const std::string expected = Outcome(model_window, [&] {
+    FindRecordByRecord(model, model_window, "needle", c.in_questions, !c.in_questions);
+  });
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(result, expected);
+  EXPECT_EQ(viewer_.CurrentPos(), model.CurrentPos());
+  EXPECT_EQ(window_.fields, model_window.fields);
+  EXPECT_EQ(viewer_.Texts().Question, model.Texts().Question);
+  EXPECT_EQ(viewer_.Texts().Variants, model.Texts().Variants);
+  EXPECT_EQ(viewer_.Texts().Answer, model.Texts().Answer);
+}
+
+const std::string Eio = "I/O error " + std::to_string(EIO);
+const std::string Cut = "Read beyond end of file";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailingDiskTest,
+    ::testing::Values(
+        DiskFaultCase{"BadSpotBeforeTheMatch", {{At(4, 10), At(4, 20)}}, -1, true, Eio},
+        DiskFaultCase{
+            "BadSpotOnTheAnswerByteBeforeTheMatch", {{At(5, 180), At(5, 181)}}, -1, true, Eio},
+        DiskFaultCase{"BadSpotAfterTheMatch", {{At(8, 0), At(9, 0)}}, -1, true, "6"},
+        DiskFaultCase{"BadSpotInTheUnreadBytesBeforeTheMatch",
+                      {{At(3, 181), At(4, 0)}, {At(5, 200), At(5, 361)}},
+                      -1,
+                      false,
+                      "6"},
+        DiskFaultCase{"BadSpotInTheUnreadBytesOfTheMatch", {{At(6, 181), At(7, 0)}}, -1, true, "6"},
+        DiskFaultCase{"BadSpotInTheCurrentRecord", {{At(2, 0), At(3, 0)}}, -1, true, "6"},
+        DiskFaultCase{"ShortReadBeforeTheMatch", {}, At(4, 100), true, Cut},
+        DiskFaultCase{"ShortReadInTheUnreadBytesOfTheMatch", {}, At(6, 181), false, "6"},
+        DiskFaultCase{"ShortReadBehindABadSpot", {{At(3, 50), At(3, 60)}}, At(3, 70), true, Eio},
+        DiskFaultCase{"BadSpotBehindAShortRead", {{At(3, 50), At(3, 60)}}, At(3, 40), true, Cut}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(SearchTest, AScanThatFindsNothingMeetsTheBadSpotsWhereItReads) {
+  Open(NumberedBase(10, 100));
+  disk_.bad_spots = {{At(11, 0), At(11, 100)}};
+  EXPECT_EQ(Find("x", true, true), End) << "the tail is never read";
+  viewer_.ToBClick();
+  // With nothing to test, reading record by record still reads every record.
+  disk_.bad_spots = {{At(9, 0), At(9, 10)}};
+  EXPECT_THAT([&] { viewer_.FindNext("x", false, false); },
+              Throws<EInOutError>(testkit::SystemError(EIO)));
+  disk_.bad_spots = {{At(9, 181), At(10, 0)}};
+  EXPECT_EQ(Find("x", false, false), End);
+  EXPECT_EQ(Find(std::string(101, 'x')), End);
+  EXPECT_EQ(Number(), "1");
+}
+
+TEST_F(SearchTest, ALengthQueryThatFailsEndsTheSearchWithTheWindowAsItWas) {
+  Open(NumberedBase(10));
+  viewer_.NextClick();
+  const int writes = window_.field_writes;
+  disk_.fstat_error = EIO;
+  EXPECT_THAT([&] { viewer_.FindNext("", true, true); },
+              Throws<EInOutError>(testkit::SystemError(EIO)));
+  EXPECT_EQ(viewer_.CurrentPos(), QuestionRecordSize);
+  EXPECT_EQ(window_.field_writes, writes);
+  disk_.fstat_error = 0;
+  EXPECT_EQ(Find(""), "3");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "questions/Viewer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,14 +8,21 @@
 #include <vector>
 
 #include "testing/Bases.h"
+#include "testing/ErrorMatchers.h"
+#include "testing/FaultyFileSystem.h"
 #include "testing/RecordingWindow.h"
 
 namespace questions {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::Throws;
+using testkit::FileLayerError;
 using testkit::NumberedBase;
 using testkit::RecordingWindow;
+using testkit::SystemError;
 using testkit::TempDir;
+using testkit::WithText;
 using testkit::WriteFile;
 using Field = ViewerWindow::Field;
 using Messages = std::vector<std::string>;
@@ -41,10 +49,23 @@ class ViewerTest : public ::testing::Test {
   }
   const std::string& Shown(Field field) const { return window_.Text(field); }
   Messages Take() { return window_.TakeMessages(); }
+  // The state the viewer starts in, as the window shows it.
+  void ExpectNoFileState() {
+    EXPECT_TRUE(viewer_.NoFileOpen());
+    EXPECT_EQ(viewer_.CurrentPos(), 0);
+    EXPECT_EQ(window_.label3, "Файл не открыт!");
+    EXPECT_EQ(window_.label3_colour, ViewerWindow::LabelColour::Red);
+    for (Field field : {Field::Question, Field::VariantA, Field::VariantB, Field::VariantC,
+                        Field::VariantD, Field::Answer1}) {
+      EXPECT_EQ(Shown(field), "");
+    }
+    EXPECT_EQ(Shown(Field::NumL), "0");
+  }
 
   TempDir dir_;
   RecordingWindow window_;
-  ViewerState viewer_{window_};
+  testkit::FaultyFileSystem disk_;  // a healthy disk until a test arms a fault
+  ViewerState viewer_{window_, disk_};
 };
 
 TEST_F(ViewerTest, CommandsThatNeedAFileRefuseWithoutOne) {
@@ -84,6 +105,10 @@ struct NavigationCase {
   std::string steps;  // n: Next, p: Prev, t: ToB, e: BitBtn1
   std::vector<int> numbers;
 };
+
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+  *os << c.name << ": steps \"" << c.steps << "\" on " << c.records << " records";
+}
 
 class NavigationTest : public ViewerTest, public ::testing::WithParamInterface<NavigationCase> {};
 
@@ -163,25 +188,23 @@ TEST_P(ShortFileTest, HoldsNoQuestion) {
   viewer_.ToBClick();
   EXPECT_EQ(Take(), (Messages{std::string(MsgNumberTooLarge), std::string(MsgNumberTooLarge)}));
 
-  try {
-    viewer_.PrevClick();
-    FAIL() << "no failure";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Code(), ErrNegativeSeek);
-  }
+  EXPECT_THAT([&] { viewer_.PrevClick(); }, Throws<EInOutError>(FileLayerError(ErrNegativeSeek)));
   EXPECT_EQ(Shown(Field::NumL), "0");
   EXPECT_EQ(viewer_.CurrentPos(), -QuestionRecordSize);
 
   window_.SetFieldText(Field::NumL, "7");
   viewer_.ToBClick();
   Take();
-  EXPECT_THROW(viewer_.BitBtn1Click(), EInOutError);
+  EXPECT_THAT([&] { viewer_.BitBtn1Click(); },
+              Throws<EInOutError>(FileLayerError(ErrNegativeSeek)));
   EXPECT_EQ(Shown(Field::NumL), "7") << "BitBtn1 leaves NumL alone";
   EXPECT_EQ(viewer_.CurrentPos(), -QuestionRecordSize);
   EXPECT_TRUE(Take().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ShortFileTest, ::testing::Values(0, 1, 360));
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortFileTest, ::testing::Values(0, 1, 360), [](const auto& row) {
+  return "Of" + std::to_string(row.param) + "Bytes";
+});
 
 TEST_F(ViewerTest, TheAnswerSwitchWorksWithAndWithoutAFile) {
   viewer_.ShowAnswersClick();
@@ -222,7 +245,7 @@ TEST_F(ViewerTest, CancellingTheChooserChangesNothing) {
   EXPECT_EQ(viewer_.CurrentPos(), 2 * QuestionRecordSize);
   EXPECT_EQ(window_.field_writes, writes);
   EXPECT_EQ(window_.label3, label);
-  EXPECT_TRUE(viewer_.File().IsOpen());
+  EXPECT_TRUE(viewer_.FileIsOpen());
   EXPECT_TRUE(Take().empty());
 }
 
@@ -248,22 +271,11 @@ TEST_F(ViewerTest, AFailedOpenReturnsToTheNoFileState) {
   Open(NumberedBase(3));
   viewer_.NextClick();
   window_.chooser_answers.push_back((dir_ / "missing.dat").string());
-  try {
-    viewer_.FileOpen();
-    FAIL() << "no failure";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Code(), ErrFileNotFound);
-    EXPECT_STREQ(e.what(), "File not found");
-  }
-  EXPECT_TRUE(viewer_.NoFileOpen());
-  EXPECT_FALSE(viewer_.File().IsOpen()) << "the previous file was closed";
-  EXPECT_EQ(window_.label3, "Файл не открыт!");
-  EXPECT_EQ(window_.label3_colour, ViewerWindow::LabelColour::Red);
-  for (Field field : {Field::Question, Field::VariantA, Field::VariantB, Field::VariantC,
-                      Field::VariantD, Field::Answer1}) {
-    EXPECT_EQ(Shown(field), "");
-  }
-  EXPECT_EQ(Shown(Field::NumL), "0");
+  EXPECT_THAT(
+      [&] { viewer_.FileOpen(); },
+      Throws<EInOutError>(AllOf(FileLayerError(ErrFileNotFound), WithText("File not found"))));
+  EXPECT_FALSE(viewer_.FileIsOpen()) << "the previous file was closed";
+  ExpectNoFileState();
   EXPECT_TRUE(viewer_.AnswerShown()) << "the answer switch stays as it was";
   viewer_.NextClick();
   EXPECT_EQ(Take(), Messages{std::string(MsgNoFileOpen)});
@@ -281,11 +293,102 @@ TEST_F(ViewerTest, ExitClosesTheFileAndTheMainWindow) {
   viewer.FormCreate();
   window.chooser_answers.push_back(Write("b.dat", NumberedBase(1)));
   viewer.FileOpen();
-  ASSERT_TRUE(viewer.File().IsOpen());
+  ASSERT_TRUE(viewer.FileIsOpen());
   viewer.FileExit();
-  EXPECT_FALSE(viewer.File().IsOpen());
+  EXPECT_FALSE(viewer.FileIsOpen());
   EXPECT_TRUE(window.closed);
 }
+
+// The system releases a file even when close() reports a failure, so after one the viewer has no
+// file: it says so, and the next command asks for one instead of failing for ever.
+TEST_F(ViewerTest, AFailedCloseWhenOpeningAnotherFileLeavesNoFileOpen) {
+  viewer_.ShowAnswersClick();
+  Open(NumberedBase(3));
+  viewer_.NextClick();
+  disk_.close_error = EIO;
+  window_.chooser_answers.push_back(Write("other.dat", NumberedBase(5)));
+  EXPECT_THAT([&] { viewer_.FileOpen(); }, Throws<EInOutError>(SystemError(EIO)));
+  EXPECT_FALSE(viewer_.FileIsOpen());
+  ExpectNoFileState();
+  EXPECT_TRUE(window_.chooser_answers.empty()) << "the chooser ran once";
+  disk_.close_error = 0;
+  viewer_.NextClick();
+  EXPECT_EQ(Take(), Messages{std::string(MsgNoFileOpen)});
+  viewer_.FileExit();
+  EXPECT_TRUE(window_.closed) << "with no file, F10 ends at once";
+}
+
+TEST_F(ViewerTest, AFailedCloseOnExitKeepsTheWindowAndTheNextExitEnds) {
+  Open(NumberedBase(3));
+  viewer_.NextClick();
+  disk_.close_error = EIO;
+  EXPECT_THAT([&] { viewer_.FileExit(); }, Throws<EInOutError>(SystemError(EIO)));
+  EXPECT_FALSE(window_.closed);
+  EXPECT_FALSE(viewer_.FileIsOpen());
+  ExpectNoFileState();
+  viewer_.PrevClick();
+  EXPECT_EQ(Take(), Messages{std::string(MsgNoFileOpen)});
+  viewer_.FileExit();
+  EXPECT_TRUE(window_.closed);
+  EXPECT_TRUE(Take().empty());
+}
+
+// A length query that fails ends a command at that step; what the steps before it did stays.
+struct LengthFailureCase {
+  const char* name;
+  int from;  // the question shown when the length query fails
+  void (ViewerState::*command)();
+  int numl_after_failure;  // the number NumL shows once the command has failed
+  void (ViewerState::*next_command)();
+  int shown_next;  // the question the next command shows on a healthy disk
+};
+
+void PrintTo(const LengthFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LengthFailureTest : public ViewerTest,
+                          public ::testing::WithParamInterface<LengthFailureCase> {};
+
+TEST_P(LengthFailureTest, LeavesWhatTheStepsBeforeItDid) {
+  const LengthFailureCase& c = GetParam();
+  Open(NumberedBase(5));
+  for (int n = 1; n < c.from; ++n) {
+    viewer_.NextClick();
+  }
+  const int writes = window_.field_writes;
+  disk_.fstat_error = EIO;
+  EXPECT_THAT([&] { (viewer_.*c.command)(); }, Throws<EInOutError>(SystemError(EIO)));
+  EXPECT_EQ(Shown(Field::NumL), std::to_string(c.numl_after_failure));
+  EXPECT_EQ(Shown(Field::Question), QuestionOf(c.from)) << "the window keeps the question";
+  disk_.fstat_error = 0;
+  (viewer_.*c.next_command)();
+  EXPECT_EQ(Shown(Field::NumL), std::to_string(c.shown_next));
+  EXPECT_EQ(Shown(Field::Question), QuestionOf(c.shown_next));
+  EXPECT_GT(window_.field_writes, writes);
+  EXPECT_TRUE(Take().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LengthFailureTest,
+    ::testing::Values(
+        // Next has already advanced CurrentPos when the length is asked.
+        LengthFailureCase{"NextThenNext", 1, &ViewerState::NextClick, 1, &ViewerState::NextClick,
+                          3},
+        LengthFailureCase{"NextThenPrev", 1, &ViewerState::NextClick, 1, &ViewerState::PrevClick,
+                          1},
+        LengthFailureCase{"NextThenToB", 1, &ViewerState::NextClick, 1, &ViewerState::ToBClick, 1},
+        // ShowQuestion has stored the offset 0 when the length is asked.
+        LengthFailureCase{"ToBThenNext", 3, &ViewerState::ToBClick, 3, &ViewerState::NextClick, 2},
+        // Prev from question 1 asks the length to wrap, before anything changes.
+        LengthFailureCase{"PrevFromFirstThenNext", 1, &ViewerState::PrevClick, 1,
+                          &ViewerState::NextClick, 2},
+        // Prev from question 3 has put 2 into NumL before ShowQuestion asks the length.
+        LengthFailureCase{"PrevThenNext", 3, &ViewerState::PrevClick, 2, &ViewerState::NextClick,
+                          3},
+        LengthFailureCase{"LastThenPrev", 2, &ViewerState::BitBtn1Click, 2, &ViewerState::PrevClick,
+                          1}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(NumberTextTest, IsTheOffsetsRecordNumber) {
   const std::pair<std::int64_t, const char*> cases[] = {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "questions/QuestionFile.h"
-#include "testing/Bases.h"
 
 namespace mkbase {
 
@@ -147,11 +146,11 @@ class Parser {
       if (lines_[next].starts_with('#')) {
         return ErrorAt(next, "a comment may stand only before the first question");
       }
-      questions::testkit::RecordSpec record;
+      questions::RecordSpec record;
       if (auto error = Block(next, record)) {
         return *std::move(error);
       }
-      base += questions::testkit::EncodeRecord(record);
+      base += questions::EncodeRecord(record);
       next += 6;
     }
     if (base.empty()) {
@@ -163,7 +162,7 @@ class Parser {
 
  private:
   // Reads the question whose block starts at line `first` into `record`.
-  std::optional<SourceError> Block(std::size_t first, questions::testkit::RecordSpec& record) {
+  std::optional<SourceError> Block(std::size_t first, questions::RecordSpec& record) {
     if (auto error =
             Field(first, lines_[first], "the question", QuestionFieldSize, record.question)) {
       return error;

@@ -17,6 +17,7 @@
 
 #include "questions/Search.h"
 #include "testing/Bases.h"
+#include "testing/FaultyFileSystem.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"
 
@@ -26,33 +27,6 @@ using questions::testkit::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Lets reads deliver only the first `readable` bytes of the file once armed, as if another
-// program cut the file between the length query and the read; refuses opens with `open_error`.
-class CuttingFileSystem final : public questions::FileSystem {
- public:
-  int Open(const char* path, int flags) override {
-    if (open_error != 0) {
-      errno = open_error;
-      return -1;
-    }
-    return Posix().Open(path, flags);
-  }
-  int Fstat(int fd, struct stat* st) override { return Posix().Fstat(fd, st); }
-  ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset) override {
-    if (readable >= 0) {
-      if (offset >= readable) {
-        return 0;
-      }
-      count = std::min<std::size_t>(count, static_cast<std::size_t>(readable - offset));
-    }
-    return Posix().Pread(fd, buf, count, offset);
-  }
-  int Close(int fd) override { return Posix().Close(fd); }
-
-  off_t readable = -1;
-  int open_error = 0;
-};
 
 // The open flags of the descriptor this process holds on `path`, or -1.
 int OpenFlagsOf(const fs::path& path) {
@@ -79,7 +53,7 @@ class FaultTest : public QObject, private WindowFixture {
   Q_OBJECT
 
  private:
-  CuttingFileSystem files_;
+  questions::testkit::FaultyFileSystem files_;
 
   void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   // After a fault the program goes on: a good base opens and browses.

@@ -8,13 +8,14 @@
 #include <QToolTip>
 #include <memory>
 
+#include "questions/QuestionFile.h"
 #include "testing/Bases.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"
 
-using questions::testkit::EncodeRecord;
+using questions::EncodeRecord;
+using questions::RecordSpec;
 using questions::testkit::NumberedBase;
-using questions::testkit::RecordSpec;
 
 class FindWindowTest : public QObject, private WindowFixture {
   Q_OBJECT

@@ -339,7 +339,7 @@ class MainWindowTest : public QObject, private WindowFixture {
     QTRY_VERIFY(About().isVisible());
     PressShortcut(&About(), Qt::Key_F10);
     QTRY_VERIFY(!Main().isVisible());
-    QVERIFY(!Main().Viewer().File().IsOpen());
+    QVERIFY(!Main().Viewer().FileIsOpen());
     // no question to the user
     QVERIFY(boxes_->TakeTexts().isEmpty());
   }
@@ -373,8 +373,8 @@ class MainWindowTest : public QObject, private WindowFixture {
   }
 
   void recordTextsAreDecodedWithZeroBytesKept() {
-    questions::testkit::RecordSpec spec{"\xC0\xE1\xE2 \xB8", {std::string("a\0b", 3)}, 1, '\0'};
-    OpenByChooser(Write("zero.dat", questions::testkit::EncodeRecord(spec)));
+    questions::RecordSpec spec{"\xC0\xE1\xE2 \xB8", {std::string("a\0b", 3)}, 1, '\0'};
+    OpenByChooser(Write("zero.dat", questions::EncodeRecord(spec)));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
     QCOMPARE(Main().Question->text().left(5), QStringLiteral("Абв ё"));
     // filled with zero bytes, nothing trimmed

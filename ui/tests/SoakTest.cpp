@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 
+#include "questions/QuestionFile.h"
 #include "questions/Search.h"
 #include "testing/Bases.h"
 #include "ui/Look.h"
@@ -17,9 +18,9 @@
 #include "ui/tests/ModalWatcher.h"
 #include "ui/tests/WindowTests.h"
 
-using questions::testkit::EncodeRecord;
+using questions::EncodeRecord;
+using questions::RecordSpec;
 using questions::testkit::NumberedBase;
-using questions::testkit::RecordSpec;
 using questions::testkit::TempDir;
 using questions::testkit::WriteFile;
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/Bases.h"
+#include "questions/QuestionFile.h"
 
 namespace mkbase {
 namespace {
 
-using questions::testkit::EncodeRecord;
+using questions::EncodeRecord;
 
 std::string Repeat(std::string_view text, int times) {
   std::string repeated;
