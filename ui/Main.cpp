@@ -16,6 +16,7 @@
 
 #include "ui/AboutP.h"
 #include "ui/Boxes.h"
+#include "ui/Desktop.h"
 #include "ui/Find.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
@@ -75,6 +76,8 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
   setWindowTitle(QString::fromUtf8("Программа просмотра вопросов игры \"Тиверон\""));
+  // The text of the task-bar entry, and of the minimised program.
+  setWindowIconText(look::FromUtf8(look::ApplicationTitle));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -211,8 +214,8 @@ void TMainForm::FileExit() {
 }
 
 void TMainForm::HelpAbout() {
-  if (about_window_ != nullptr && !about_window_->isVisible()) {
-    about_window_->show();
+  if (about_window_ != nullptr && !desktop::IsOnShow(*about_window_)) {
+    desktop::ShowRestored(*about_window_);
   }
 }
 
@@ -232,11 +235,11 @@ void TMainForm::FindBtnClick() {
   if (find_window_ == nullptr) {
     return;
   }
-  if (find_window_->isVisible()) {
+  if (desktop::IsOnShow(*find_window_)) {
     find_window_->hide();
     return;
   }
-  find_window_->show();
+  desktop::ShowRestored(*find_window_);
   find_window_->raise();
   find_window_->activateWindow();
   find_window_->PlaceFindWindow();
@@ -312,8 +315,8 @@ void TMainForm::changeEvent(QEvent* event) {
   }
   // The program is minimised and restored as a whole.
   if (isMinimized()) {
-    find_was_shown_ = find_window_->isVisible();
-    about_was_shown_ = about_window_->isVisible();
+    find_was_shown_ = desktop::IsOnShow(*find_window_);
+    about_was_shown_ = desktop::IsOnShow(*about_window_);
     find_window_->hide();
     about_window_->hide();
   } else {
