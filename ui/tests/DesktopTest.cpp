@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -245,6 +246,13 @@ class DesktopTest : public QObject, private WindowFixture {
              0);
     QTRY_COMPARE(x11::WmState(main), QStringLiteral("Normal"));
     QTRY_VERIFY(!Main().isMinimized());
+  }
+
+  void menuEntryIsNamedByTheApplicationTitle() {
+    QFile entry(QStringLiteral(DESKTOP_ENTRY));
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(entry.readAll()).split(u'\n');
+    QVERIFY(lines.contains(QStringLiteral("Name[ru]=") + ApplicationTitle()));
   }
 
   void allButtonIsFlatRaisedUnderThePointerAndSunkenWhileHeld() {
