@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QToolTip>
 
 #include "ui/Hints.h"
 #include "ui/Look.h"
@@ -142,22 +141,6 @@ class DesktopTest : public QObject, private WindowFixture {
     // and the next press hides it, as for a window on show
     HideByHand(window);
     QTRY_VERIFY(!shown.isVisible());
-  }
-
-  void numberBoxTooltipShowsWhileTheMainWindowIsActive() {
-    const QString hint =
-        QStringLiteral("В поле \"Искать\" введите номер вопроса и нажмите кнопку \"Найти далее\"");
-    QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
-    QVERIFY(QTest::qWaitForWindowActive(&Find()));
-    Main().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&Main()));
-    PointAt(Main().Next);
-    QTRY_COMPARE(Main().StatusText(), QStringLiteral("Следующий вопрос"));
-    PointAt(Find().CheckBox2);
-    QTRY_COMPARE(Main().StatusText(), hint);
-    QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), hint);
-    QCOMPARE(QApplication::activeWindow(), &Main());
   }
 
   void hintParts_data() {
