@@ -1,12 +1,35 @@
 #include "ui/AboutP.h"
 
+#include <qdrawutil.h>
+
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 
+#include "ui/Desktop.h"
 #include "ui/Look.h"
 
 namespace {
+
+// A flat button drawn as the classic desktop draws one: no frame at rest, a raised frame while the
+// pointer is over it, a sunken one with the caption moved a pixel right and down while it is held.
+class FlatButton final : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    const bool held = isDown();
+    if (held || underMouse()) {
+      qDrawShadePanel(&painter, rect(), palette(), held, 1);
+    }
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(rect().translated(held ? 1 : 0, held ? 1 : 0), Qt::AlignCenter, text());
+  }
+};
 
 // A label in `colour` that fills its own box with the window's navy.
 QLabel* NewLabel(QWidget* parent, const char* text, int x, int y, const QFont& font,
@@ -60,7 +83,7 @@ void TForm2::CreateControls() {
                     look::MsSansSerif(11), look::Yellow);
   Label9 = NewAddress(this, "games.tiveron.example", 8, 144);
 
-  SpeedButton1 = new QToolButton(this);
+  SpeedButton1 = new FlatButton(this);
   SpeedButton1->setText(QString::fromUtf8("Всё"));
   SpeedButton1->setGeometry(48, 168, 193, 25);
   SpeedButton1->setFont(look::MsSansSerif(19, true));
@@ -68,6 +91,7 @@ void TForm2::CreateControls() {
   SpeedButton1->setFocusPolicy(Qt::NoFocus);
   SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
   look::SetTextColour(SpeedButton1, look::Lime);
+  desktop::OfferNoMinimise(*this);
 
   look::SetObjectNames({{Emblem, "Emblem"},
                         {Label1, "Label1"},

@@ -9,6 +9,7 @@
 
 #include "questions/Viewer.h"
 #include "ui/Boxes.h"
+#include "ui/Desktop.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
 
@@ -37,6 +38,8 @@ void TFFind::CreateControls() {
                  Qt::WindowCloseButtonHint);
   // Closing the main window ends the program, whether or not this one is on show.
   setAttribute(Qt::WA_QuitOnClose, false);
+  // The number box's tooltip shows also while another window of the program is the active one.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   setFont(look::MsSansSerif(11));
   setFixedSize(540, 66);
   move(208, 228);
@@ -51,8 +54,7 @@ void TFFind::CreateControls() {
   CheckBox2 = NewCheckBox(this, "По номеру", {240, 40, 97, 25}, false);
   const QString number_hint =
       QString::fromUtf8("В поле \"Искать\" введите номер вопроса и нажмите кнопку \"Найти далее\"");
-  HintTracker::SetHint(CheckBox2, number_hint);
-  CheckBox2->setToolTip(HintTracker::LongHint(number_hint));
+  HintTracker::SetHint(CheckBox2, number_hint, HintTracker::WithTooltip);
   Button1 = new QPushButton(QString::fromUtf8("Найти далее"), this);
   Button1->setGeometry(424, 40, 105, 25);
   // Enter presses the button only while it has the focus: there is no default button.
@@ -63,6 +65,7 @@ void TFFind::CreateControls() {
   setTabOrder(FinV, Button1);
   setTabOrder(Button1, CheckBox2);
   F->setFocus();
+  desktop::OfferNoMinimise(*this);
 
   look::SetObjectNames({{F, "F"},
                         {Label1, "Label1"},

@@ -28,15 +28,23 @@ bool HintTracker::eventFilter(QObject* watched, QEvent* event) {
   const bool window_came_or_went = (type == QEvent::Show || type == QEvent::Hide) &&
                                    watched->isWidgetType() &&
                                    static_cast<QWidget*>(watched)->isWindow();
-  if ((type == QEvent::Enter || type == QEvent::Leave || window_came_or_went) && !lookup_pending_) {
+  // While a menu is open, a move of the pointer may leave no item highlighted, which the menu
+  // does not report: it is looked at again after each move.
+  const bool moved_in_menu =
+      type == QEvent::MouseMove && QApplication::activePopupWidget() != nullptr;
+  if ((type == QEvent::Enter || type == QEvent::Leave || window_came_or_went || moved_in_menu) &&
+      !lookup_pending_) {
     lookup_pending_ = true;
     QMetaObject::invokeMethod(this, &HintTracker::TakeHintUnderPointer, Qt::QueuedConnection);
   }
   return QObject::eventFilter(watched, event);
 }
 
-void HintTracker::SetHint(QObject* control, const QString& hint) {
+void HintTracker::SetHint(QObject* control, const QString& hint, TooltipChoice tooltip) {
   control->setProperty(HintProperty, hint);
+  if (tooltip == WithTooltip && control->isWidgetType()) {
+    static_cast<QWidget*>(control)->setToolTip(ShortHint(hint));
+  }
 }
 
 QString HintTracker::HintOf(QObject* control) {
@@ -50,6 +58,11 @@ QString HintTracker::HintOf(QObject* control) {
     }
   }
   return {};
+}
+
+QString HintTracker::ShortHint(const QString& hint) {
+  const qsizetype bar = hint.indexOf(u'|');
+  return bar < 0 ? hint : hint.left(bar);
 }
 
 QString HintTracker::LongHint(const QString& hint) {
@@ -79,8 +92,12 @@ void HintTracker::Change(const QString& hint) {
 
 void HintTracker::TakeHintUnderPointer() {
   lookup_pending_ = false;
-  if (QApplication::activePopupWidget() != nullptr) {
-    return;  // an open menu reports its highlighted item itself
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    if (auto* menu = qobject_cast<QMenu*>(popup)) {
+      // The highlighted item, or none, as when the pointer is on a menu's title.
+      Change(LongHint(HintOf(menu->activeAction())));
+    }
+    return;
   }
   QWidget* control = QApplication::widgetAt(QCursor::pos());
   Change(control == nullptr ? QString() : LongHint(HintOf(control)));

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ui/Boxes.h"
+#include "ui/Desktop.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
 
@@ -69,6 +70,8 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
   setWindowTitle(QString::fromUtf8("Программа просмотра вопросов игры \"Тиверон\""));
+  // The text of the task-bar entry, and of the minimised program.
+  setWindowIconText(look::FromUtf8(look::ApplicationTitle));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -233,8 +236,8 @@ void TMainForm::HelpAbout() {
     return;
   }
   about_window_ = &other_windows_->AboutWindow();
-  if (!about_window_->isVisible()) {
-    about_window_->show();
+  if (!desktop::IsOnShow(*about_window_)) {
+    desktop::ShowRestored(*about_window_);
   }
 }
 
@@ -255,11 +258,11 @@ void TMainForm::FindBtnClick() {
     return;
   }
   find_window_ = &other_windows_->FindWindow();
-  if (find_window_->isVisible()) {
+  if (desktop::IsOnShow(*find_window_)) {
     find_window_->hide();
     return;
   }
-  find_window_->show();
+  desktop::ShowRestored(*find_window_);
   find_window_->raise();
   find_window_->activateWindow();
   other_windows_->PlaceFindWindow();
@@ -340,7 +343,7 @@ void TMainForm::changeEvent(QEvent* event) {
       continue;
     }
     if (isMinimized()) {
-      *was_shown = window->isVisible();
+      *was_shown = desktop::IsOnShow(*window);
       window->hide();
     } else if (std::exchange(*was_shown, false)) {
       window->show();

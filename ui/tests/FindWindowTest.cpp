@@ -230,8 +230,19 @@ class FindWindowTest : public QObject, private WindowFixture {
     QVERIFY(boxes_->TakeTexts().isEmpty());
   }
 
+  void numberBoxHintInTooltipAndStatusLine_data() {
+    QTest::addColumn<bool>("main_active");
+    QTest::newRow("with the search window active") << false;
+    QTest::newRow("with the main window active") << true;
+  }
+
   void numberBoxHintInTooltipAndStatusLine() {
+    QFETCH(bool, main_active);
     ShowFind();
+    if (main_active) {
+      Main().activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    }
     const QString hint =
         QStringLiteral("В поле \"Искать\" введите номер вопроса и нажмите кнопку \"Найти далее\"");
     PointAt(Main().Next);
@@ -240,6 +251,8 @@ class FindWindowTest : public QObject, private WindowFixture {
     QTRY_COMPARE(Main().StatusText(), hint);
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), hint);
+    QCOMPARE(QApplication::activeWindow(),
+             main_active ? static_cast<QWidget*>(&Main()) : static_cast<QWidget*>(&Find()));
     PointAt(Find().FinQ);
     QTRY_COMPARE(Main().StatusText(), QString());
   }
