@@ -1,5 +1,6 @@
 // Runs FindNext or GoToNumber on a small base made from the input, from a start position made
 // from the input, and compares what the viewer showed with a reference scan of the base's bytes.
+// The input also chooses the kernel that tests the records.
 //
 // Input, front to back: a flags byte, the record count, the tail length, the start record, the
 // records, the tail, the search text, the number text.
@@ -16,6 +17,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "questions/QuestionFile.h"
+#include "questions/RecordMatcher.h"
 #include "questions/Search.h"
 #include "questions/Viewer.h"
 #include "testing/Bases.h"
@@ -219,6 +221,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.in_variants = (flags & 4) != 0;
   const bool go_to_number = (flags & 8) != 0;
   c.answer_shown = (flags & 16) != 0;
+  // Where the processor cannot run the kernel asked for, the one selected before stays.
+  constexpr MatchKernel kernels[] = {MatchKernel::Avx2, MatchKernel::Sse2, MatchKernel::Scalar};
+  SelectMatchKernel(kernels[(flags >> 5) % 3]);
   c.text = SearchText(input, records);
   c.number = NumberText(input);
 
