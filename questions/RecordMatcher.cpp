@@ -143,96 +143,131 @@ std::optional<std::size_t> FirstMatchScalar(const Pattern& pattern, const char* 
 
 #if defined(QUESTIONS_X86_KERNELS)
 
-// Each vector kernel tests a record in two steps: the candidates of all its windows at once, which
-// almost always finds none, and only then each window's candidates one by one.
+// Each vector kernel tests records in two steps: the first record from a given one on that has a
+// candidate in any of its windows, found by a loop that calls nothing so that all it needs stays
+// in registers, and then that record's candidates one by one.
 
-// 0xFF at each of the 16 starts from `at` that is a candidate.
+// 0xFF at each of the 16 starts from where `probe0` and `probe1` stand for that is a candidate.
 __attribute__((target("sse2"))) inline __m128i CandidatesSse2(const char* probe0,
-                                                              const char* probe1,
-                                                              const __m128i (&bytes)[2],
-                                                              __m128i allowed) {
+                                                              const char* probe1, __m128i byte0,
+                                                              __m128i byte1, __m128i allowed) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(probe0));
   const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(probe1));
-  return _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(x, bytes[0]), _mm_cmpeq_epi8(y, bytes[1])),
-                       allowed);
+  return _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(x, byte0), _mm_cmpeq_epi8(y, byte1)), allowed);
 }
 
-__attribute__((target("sse2"))) std::optional<std::size_t> FirstMatchSse2(const Pattern& pattern,
-                                                                          const char* records,
-                                                                          std::size_t count) {
-  const __m128i bytes[2] = {_mm_set1_epi8(pattern.ProbeByte(0)),
-                            _mm_set1_epi8(pattern.ProbeByte(1))};
+// The first record from `i` on that has a candidate, or `count`.
+__attribute__((target("sse2"))) std::size_t NextCandidateRecordSse2(const Pattern& pattern,
+                                                                    const char* records,
+                                                                    std::size_t i,
+                                                                    std::size_t count) {
+  const __m128i byte0 = _mm_set1_epi8(pattern.ProbeByte(0));
+  const __m128i byte1 = _mm_set1_epi8(pattern.ProbeByte(1));
   __m128i allowed[NarrowWindows];
   for (std::size_t w = 0; w < NarrowWindows; ++w) {
     allowed[w] =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.Allowed() + w * NarrowLanes));
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    const char* record = records + i * QuestionRecordSize;
-    const char* probe0 = record + pattern.ProbeOffset(0);
-    const char* probe1 = record + pattern.ProbeOffset(1);
+  const char* probe0 = records + pattern.ProbeOffset(0) + i * QuestionRecordSize;
+  const char* probe1 = records + pattern.ProbeOffset(1) + i * QuestionRecordSize;
+  for (; i < count; ++i, probe0 += QuestionRecordSize, probe1 += QuestionRecordSize) {
     __m128i any = _mm_setzero_si128();
 #pragma GCC unroll 12
     for (std::size_t w = 0; w < NarrowWindows; ++w) {
       const std::size_t at = w * NarrowLanes;
-      any = _mm_or_si128(any, CandidatesSse2(probe0 + at, probe1 + at, bytes, allowed[w]));
+      any = _mm_or_si128(any, CandidatesSse2(probe0 + at, probe1 + at, byte0, byte1, allowed[w]));
     }
-    if (_mm_movemask_epi8(any) == 0) {
-      continue;
-    }
-    for (std::size_t w = 0; w < NarrowWindows; ++w) {
-      const std::size_t at = w * NarrowLanes;
-      const auto candidates = static_cast<std::uint32_t>(
-          _mm_movemask_epi8(CandidatesSse2(probe0 + at, probe1 + at, bytes, allowed[w])));
-      if (pattern.MatchesAtAny(record, at, candidates)) {
-        return i;
-      }
+    if (_mm_movemask_epi8(any) != 0) {
+      break;
     }
   }
-  return std::nullopt;
+  return i;
 }
 
-// 0xFF at each of the 32 starts from `at` that is a candidate.
+__attribute__((target("sse2"))) bool MatchesAtCandidatesSse2(const Pattern& pattern,
+                                                             const char* record) {
+  const __m128i byte0 = _mm_set1_epi8(pattern.ProbeByte(0));
+  const __m128i byte1 = _mm_set1_epi8(pattern.ProbeByte(1));
+  const char* probe0 = record + pattern.ProbeOffset(0);
+  const char* probe1 = record + pattern.ProbeOffset(1);
+  for (std::size_t at = 0; at < ScanSpan; at += NarrowLanes) {
+    const __m128i allowed =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern.Allowed() + at));
+    const auto candidates = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(CandidatesSse2(probe0 + at, probe1 + at, byte0, byte1, allowed)));
+    if (pattern.MatchesAtAny(record, at, candidates)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// 0xFF at each of the 32 starts from where `probe0` and `probe1` stand for that is a candidate.
 __attribute__((target("avx2"))) inline __m256i CandidatesAvx2(const char* probe0,
-                                                              const char* probe1,
-                                                              const __m256i (&bytes)[2],
-                                                              __m256i allowed) {
+                                                              const char* probe1, __m256i byte0,
+                                                              __m256i byte1, __m256i allowed) {
   const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(probe0));
   const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(probe1));
   return _mm256_and_si256(
-      _mm256_and_si256(_mm256_cmpeq_epi8(x, bytes[0]), _mm256_cmpeq_epi8(y, bytes[1])), allowed);
+      _mm256_and_si256(_mm256_cmpeq_epi8(x, byte0), _mm256_cmpeq_epi8(y, byte1)), allowed);
 }
 
-__attribute__((target("avx2"))) std::optional<std::size_t> FirstMatchAvx2(const Pattern& pattern,
-                                                                          const char* records,
-                                                                          std::size_t count) {
-  const __m256i bytes[2] = {_mm256_set1_epi8(pattern.ProbeByte(0)),
-                            _mm256_set1_epi8(pattern.ProbeByte(1))};
+// The first record from `i` on that has a candidate, or `count`.
+__attribute__((target("avx2"))) std::size_t NextCandidateRecordAvx2(const Pattern& pattern,
+                                                                    const char* records,
+                                                                    std::size_t i,
+                                                                    std::size_t count) {
+  const __m256i byte0 = _mm256_set1_epi8(pattern.ProbeByte(0));
+  const __m256i byte1 = _mm256_set1_epi8(pattern.ProbeByte(1));
   __m256i allowed[WideWindows];
   for (std::size_t w = 0; w < WideWindows; ++w) {
     allowed[w] =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern.Allowed() + w * WideLanes));
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    const char* record = records + i * QuestionRecordSize;
-    const char* probe0 = record + pattern.ProbeOffset(0);
-    const char* probe1 = record + pattern.ProbeOffset(1);
+  const char* probe0 = records + pattern.ProbeOffset(0) + i * QuestionRecordSize;
+  const char* probe1 = records + pattern.ProbeOffset(1) + i * QuestionRecordSize;
+  for (; i < count; ++i, probe0 += QuestionRecordSize, probe1 += QuestionRecordSize) {
     __m256i any = _mm256_setzero_si256();
 #pragma GCC unroll 6
     for (std::size_t w = 0; w < WideWindows; ++w) {
       const std::size_t at = w * WideLanes;
-      any = _mm256_or_si256(any, CandidatesAvx2(probe0 + at, probe1 + at, bytes, allowed[w]));
+      any =
+          _mm256_or_si256(any, CandidatesAvx2(probe0 + at, probe1 + at, byte0, byte1, allowed[w]));
     }
-    if (_mm256_testz_si256(any, any) != 0) {
-      continue;
+    if (_mm256_testz_si256(any, any) == 0) {
+      break;
     }
-    for (std::size_t w = 0; w < WideWindows; ++w) {
-      const std::size_t at = w * WideLanes;
-      const auto candidates = static_cast<std::uint32_t>(
-          _mm256_movemask_epi8(CandidatesAvx2(probe0 + at, probe1 + at, bytes, allowed[w])));
-      if (pattern.MatchesAtAny(record, at, candidates)) {
-        return i;
-      }
+  }
+  return i;
+}
+
+__attribute__((target("avx2"))) bool MatchesAtCandidatesAvx2(const Pattern& pattern,
+                                                             const char* record) {
+  const __m256i byte0 = _mm256_set1_epi8(pattern.ProbeByte(0));
+  const __m256i byte1 = _mm256_set1_epi8(pattern.ProbeByte(1));
+  const char* probe0 = record + pattern.ProbeOffset(0);
+  const char* probe1 = record + pattern.ProbeOffset(1);
+  for (std::size_t at = 0; at < ScanSpan; at += WideLanes) {
+    const __m256i allowed =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern.Allowed() + at));
+    const auto candidates = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(CandidatesAvx2(probe0 + at, probe1 + at, byte0, byte1, allowed)));
+    if (pattern.MatchesAtAny(record, at, candidates)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A vector kernel from its two steps.
+template <std::size_t (*NextCandidateRecord)(const Pattern&, const char*, std::size_t, std::size_t),
+          bool (*MatchesAtCandidates)(const Pattern&, const char*)>
+std::optional<std::size_t> FirstMatchVector(const Pattern& pattern, const char* records,
+                                            std::size_t count) {
+  for (std::size_t i = NextCandidateRecord(pattern, records, 0, count); i < count;
+       i = NextCandidateRecord(pattern, records, i + 1, count)) {
+    if (MatchesAtCandidates(pattern, records + i * QuestionRecordSize)) {
+      return i;
     }
   }
   return std::nullopt;
@@ -318,9 +353,11 @@ std::optional<std::size_t> FirstMatchingRecord(std::span<const char> records, st
   switch (Selected()) {
 #if defined(QUESTIONS_X86_KERNELS)
     case MatchKernel::Avx2:
-      return FirstMatchAvx2(pattern, records.data(), count);
+      return FirstMatchVector<NextCandidateRecordAvx2, MatchesAtCandidatesAvx2>(
+          pattern, records.data(), count);
     case MatchKernel::Sse2:
-      return FirstMatchSse2(pattern, records.data(), count);
+      return FirstMatchVector<NextCandidateRecordSse2, MatchesAtCandidatesSse2>(
+          pattern, records.data(), count);
 #endif
     default:
       return FirstMatchScalar(pattern, records.data(), count);
