@@ -13,8 +13,9 @@ namespace questions {
 
 namespace {
 
-// Records read by one block of the scan: about 256 KiB, the size at which reading from the page
-// cache stops getting faster.
+// Records read by one block of the scan: about 256 KiB, the fastest of the sizes from 16 KiB up,
+// as every block costs a length query and a read call, and still small enough to stay in the
+// processor's cache while it is scanned.
 constexpr std::int64_t ScanBlockRecords = 726;
 
 }  // namespace

@@ -44,7 +44,7 @@ struct Settings {
 };
 
 Settings FullRun() {
-  return {{100'000, 1'000'000}, {{16, 64, 256, 1024}, {}, 10'000, 5}, 20, 4};
+  return {{100'000, 1'000'000}, {{16, 64, 256, 1024}, {}, 10'000, 9}, 20, 4};
 }
 
 Settings QuickRun() {
@@ -143,16 +143,17 @@ void Register(const std::vector<Base>& bases, const Settings& settings) {
   for (const Base& base : bases) {
     const benchmark::IterationCount iterations =
         base.records >= 1'000'000 ? settings.iterations_large : settings.iterations_small;
-    auto add = [&](const std::string& name, auto&& function, benchmark::IterationCount n) {
+    auto add = [&](const std::string& name, auto&& function, benchmark::IterationCount n,
+                   int repetitions) {
       benchmark::RegisterBenchmark(name.c_str(), function)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->Iterations(n)
-          ->Repetitions(plan.repetitions);
+          ->Repetitions(repetitions);
     };
     add(
         FindNextName(base), [&base](benchmark::State& s) { BenchFindNext(s, base, SearchText); },
-        iterations);
+        iterations, plan.repetitions);
     for (MatchKernel kernel : plan.other_kernels) {
       add(
           FindNextKernelName(base, kernel),
@@ -160,23 +161,36 @@ void Register(const std::vector<Base>& bases, const Settings& settings) {
             const KernelScope scope(kernel);
             BenchFindNext(s, base, SearchText);
           },
-          iterations);
+          iterations, plan.repetitions);
     }
     add(
         FindPhraseName(base),
-        [&base](benchmark::State& s) { BenchFindNext(s, base, CommonPhraseText); }, iterations);
+        [&base](benchmark::State& s) { BenchFindNext(s, base, CommonPhraseText); }, iterations,
+        plan.repetitions);
     for (std::size_t kib : plan.floor_buffer_kib) {
       add(
           FloorName(base, kib), [&base, kib](benchmark::State& s) { BenchReadFloor(s, base, kib); },
-          iterations);
+          iterations, plan.repetitions);
     }
     add(
-        GrepName(base), [&base](benchmark::State& s) { BenchGrep(s, base); }, iterations);
+        GrepName(base), [&base](benchmark::State& s) { BenchGrep(s, base); }, iterations,
+        plan.repetitions);
     const std::int64_t records = std::min(plan.byte_per_read_records, base.records);
     add(
         BytePerReadName(base, records),
-        [&base, records](benchmark::State& s) { BenchBytePerRead(s, base, records); }, 1);
+        [&base, records](benchmark::State& s) { BenchBytePerRead(s, base, records); }, 1,
+        std::min(plan.repetitions, 3));
   }
+}
+
+// Whether `flag` is one of the arguments, with or without a value.
+bool HasFlag(int argc, char** argv, std::string_view flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]).substr(0, flag.size()) == flag) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Removes --quick from the arguments and says whether it was there.
@@ -196,6 +210,16 @@ bool TakeQuickFlag(int& argc, char** argv) {
 
 int Run(int argc, char** argv) {
   Settings settings = TakeQuickFlag(argc, argv) ? QuickRun() : FullRun();
+  // The repetitions of all benchmarks in random order, so that a busy moment of the machine
+  // slows the search and the floor alike instead of one of them.
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args(argv, argv + argc);
+  if (!HasFlag(argc, argv, "--benchmark_enable_random_interleaving")) {
+    args.insert(args.begin() + 1, interleave.data());
+  }
+  args.push_back(nullptr);
+  argc = static_cast<int>(args.size()) - 1;
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
