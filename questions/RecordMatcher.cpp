@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "questions/QuestionFile.h"
 
@@ -47,13 +48,15 @@ int Commonness(char b) {
   return byte == ',' || byte == '.' ? 15 : 1;
 }
 
+}  // namespace
+
 // A non-empty text that fits a tested field, prepared for the kernels. A start position is a
 // candidate when the record holds the text's bytes at two of its positions (the probes); only
 // candidates are compared in full. The probes are the text's two rarest bytes in ordinary text,
 // so that few positions are candidates.
-class Pattern {
+class RecordPattern {
  public:
-  Pattern(std::string_view text, bool in_questions, bool in_variants) : text_(text) {
+  RecordPattern(std::string_view text, bool in_questions, bool in_variants) : text_(text) {
     auto rarest_except = [text](std::size_t except) {
       std::size_t best = except == 0 ? text.size() - 1 : 0;
       for (std::size_t i = 0; i < text.size(); ++i) {
@@ -124,7 +127,9 @@ class Pattern {
   std::size_t start_count_ = 0;
 };
 
-std::optional<std::size_t> FirstMatchScalar(const Pattern& pattern, const char* records,
+namespace {
+
+std::optional<std::size_t> FirstMatchScalar(const RecordPattern& pattern, const char* records,
                                             std::size_t count) {
   const char* probe0 = records + pattern.ProbeOffset(0);
   const char* probe1 = records + pattern.ProbeOffset(1);
@@ -157,7 +162,7 @@ __attribute__((target("sse2"))) inline __m128i CandidatesSse2(const char* probe0
 }
 
 // The first record from `i` on that has a candidate, or `count`.
-__attribute__((target("sse2"))) std::size_t NextCandidateRecordSse2(const Pattern& pattern,
+__attribute__((target("sse2"))) std::size_t NextCandidateRecordSse2(const RecordPattern& pattern,
                                                                     const char* records,
                                                                     std::size_t i,
                                                                     std::size_t count) {
@@ -184,7 +189,7 @@ __attribute__((target("sse2"))) std::size_t NextCandidateRecordSse2(const Patter
   return i;
 }
 
-__attribute__((target("sse2"))) bool MatchesAtCandidatesSse2(const Pattern& pattern,
+__attribute__((target("sse2"))) bool MatchesAtCandidatesSse2(const RecordPattern& pattern,
                                                              const char* record) {
   const __m128i byte0 = _mm_set1_epi8(pattern.ProbeByte(0));
   const __m128i byte1 = _mm_set1_epi8(pattern.ProbeByte(1));
@@ -213,7 +218,7 @@ __attribute__((target("avx2"))) inline __m256i CandidatesAvx2(const char* probe0
 }
 
 // The first record from `i` on that has a candidate, or `count`.
-__attribute__((target("avx2"))) std::size_t NextCandidateRecordAvx2(const Pattern& pattern,
+__attribute__((target("avx2"))) std::size_t NextCandidateRecordAvx2(const RecordPattern& pattern,
                                                                     const char* records,
                                                                     std::size_t i,
                                                                     std::size_t count) {
@@ -241,7 +246,7 @@ __attribute__((target("avx2"))) std::size_t NextCandidateRecordAvx2(const Patter
   return i;
 }
 
-__attribute__((target("avx2"))) bool MatchesAtCandidatesAvx2(const Pattern& pattern,
+__attribute__((target("avx2"))) bool MatchesAtCandidatesAvx2(const RecordPattern& pattern,
                                                              const char* record) {
   const __m256i byte0 = _mm256_set1_epi8(pattern.ProbeByte(0));
   const __m256i byte1 = _mm256_set1_epi8(pattern.ProbeByte(1));
@@ -260,9 +265,10 @@ __attribute__((target("avx2"))) bool MatchesAtCandidatesAvx2(const Pattern& patt
 }
 
 // A vector kernel from its two steps.
-template <std::size_t (*NextCandidateRecord)(const Pattern&, const char*, std::size_t, std::size_t),
-          bool (*MatchesAtCandidates)(const Pattern&, const char*)>
-std::optional<std::size_t> FirstMatchVector(const Pattern& pattern, const char* records,
+template <std::size_t (*NextCandidateRecord)(const RecordPattern&, const char*, std::size_t,
+                                             std::size_t),
+          bool (*MatchesAtCandidates)(const RecordPattern&, const char*)>
+std::optional<std::size_t> FirstMatchVector(const RecordPattern& pattern, const char* records,
                                             std::size_t count) {
   for (std::size_t i = NextCandidateRecord(pattern, records, 0, count); i < count;
        i = NextCandidateRecord(pattern, records, i + 1, count)) {
@@ -340,28 +346,40 @@ bool CanMatch(std::string_view text, bool in_questions, bool in_variants) {
          (in_variants && text.size() <= VariantFieldSize);
 }
 
-std::optional<std::size_t> FirstMatchingRecord(std::span<const char> records, std::string_view text,
-                                               bool in_questions, bool in_variants) {
+RecordMatcher::RecordMatcher(std::string_view text, bool in_questions, bool in_variants)
+    : can_match_(CanMatch(text, in_questions, in_variants)) {
+  if (can_match_ && !text.empty()) {
+    pattern_ = std::make_unique<RecordPattern>(text, in_questions, in_variants);
+  }
+}
+
+RecordMatcher::~RecordMatcher() = default;
+
+std::optional<std::size_t> RecordMatcher::FirstMatch(std::span<const char> records) const {
   const std::size_t count = records.size() / QuestionRecordSize;
-  if (count == 0 || !CanMatch(text, in_questions, in_variants)) {
+  if (count == 0 || !can_match_) {
     return std::nullopt;
   }
-  if (text.empty()) {
-    return 0;
+  if (!pattern_) {
+    return 0;  // the empty text
   }
-  const Pattern pattern(text, in_questions, in_variants);
   switch (Selected()) {
 #if defined(QUESTIONS_X86_KERNELS)
     case MatchKernel::Avx2:
       return FirstMatchVector<NextCandidateRecordAvx2, MatchesAtCandidatesAvx2>(
-          pattern, records.data(), count);
+          *pattern_, records.data(), count);
     case MatchKernel::Sse2:
       return FirstMatchVector<NextCandidateRecordSse2, MatchesAtCandidatesSse2>(
-          pattern, records.data(), count);
+          *pattern_, records.data(), count);
 #endif
     default:
-      return FirstMatchScalar(pattern, records.data(), count);
+      return FirstMatchScalar(*pattern_, records.data(), count);
   }
+}
+
+std::optional<std::size_t> FirstMatchingRecord(std::span<const char> records, std::string_view text,
+                                               bool in_questions, bool in_variants) {
+  return RecordMatcher(text, in_questions, in_variants).FirstMatch(records);
 }
 
 }  // namespace questions

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -30,11 +31,31 @@ bool SelectMatchKernel(MatchKernel kernel);
 // match at all.
 bool CanMatch(std::string_view text, bool in_questions, bool in_variants);
 
-// The index of the first record in `records` (complete records back to back; a trailing piece
-// shorter than a record is ignored) whose tested fields contain `text`, or nothing. The question
-// is tested when `in_questions`, without its trailing spaces; the four variants when `in_variants`,
-// all 20 bytes of each. `text` is Windows-1251 bytes, compared exactly; an empty text is in every
-// field.
+class RecordPattern;
+
+// A search text and the fields to look in, prepared once for the blocks of a whole scan. It refers
+// to the text, which must outlive it.
+class RecordMatcher {
+ public:
+  // The question is tested when `in_questions`, without its trailing spaces; the four variants
+  // when `in_variants`, all 20 bytes of each. `text` is Windows-1251 bytes, compared exactly; an
+  // empty text is in every field.
+  RecordMatcher(std::string_view text, bool in_questions, bool in_variants);
+  RecordMatcher(const RecordMatcher&) = delete;
+  RecordMatcher& operator=(const RecordMatcher&) = delete;
+  ~RecordMatcher();
+
+  // The index of the first record in `records` (complete records back to back; a trailing piece
+  // shorter than a record is ignored) whose tested fields contain the text, or nothing.
+  std::optional<std::size_t> FirstMatch(std::span<const char> records) const;
+
+ private:
+  bool can_match_;
+  std::unique_ptr<const RecordPattern> pattern_;  // none for an empty text or when none can match
+};
+
+// The first matching record of one block: RecordMatcher(text, in_questions, in_variants)
+// .FirstMatch(records).
 std::optional<std::size_t> FirstMatchingRecord(std::span<const char> records, std::string_view text,
                                                bool in_questions, bool in_variants);
 

@@ -40,6 +40,7 @@ void FindNext(ViewerState& viewer, std::string_view text, bool in_questions, boo
     return;
   }
   QuestionFile& file = viewer.File();
+  const RecordMatcher matcher(text, in_questions, in_variants);
   std::vector<char> block;
   while (true) {
     const std::int64_t length = viewer.QuestionFileSize();
@@ -52,8 +53,7 @@ void FindNext(ViewerState& viewer, std::string_view text, bool in_questions, boo
     file.Seek(p);
     const std::size_t got = file.Read(block);
     const std::size_t complete = got / QuestionRecordSize;
-    if (auto match = FirstMatchingRecord(std::span<const char>(block.data(), got), text,
-                                         in_questions, in_variants)) {
+    if (auto match = matcher.FirstMatch(std::span<const char>(block.data(), got))) {
       viewer.ShowQuestion(p + static_cast<std::int64_t>(*match) * QuestionRecordSize);
       return;
     }
@@ -63,8 +63,7 @@ void FindNext(ViewerState& viewer, std::string_view text, bool in_questions, boo
       if (got < RecordReadSize) {
         throw EInOutError(ErrReadBeyondEnd);
       }
-      if (FirstMatchingRecord(std::span<const char>(block.data(), QuestionRecordSize), text,
-                              in_questions, in_variants)) {
+      if (matcher.FirstMatch(std::span<const char>(block.data(), QuestionRecordSize))) {
         viewer.ShowQuestion(p);
         return;
       }
