@@ -2,9 +2,10 @@
 // from the input, on a disk that may fail, and compares what the viewer showed with a reference
 // scan of the base's bytes that reads record by record.
 //
-// Input, front to back: a flags byte, the record count, the tail length, the start record, the
-// records, with flag 32 the number of filler records before them, the tail, the search text, the
-// number text, the faults. An input that ends early reads as zeros: no filler, no faults.
+// Input, front to back: a flags byte, the record count (which also chooses the kernel), the tail
+// length, the start record, the records, with flag 32 the number of filler records before them, the
+// tail, the search text, the number text, the faults. An input that ends early reads as zeros: no
+// filler, no faults.
 
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +19,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "questions/QuestionFile.h"
+#include "questions/RecordMatcher.h"
 #include "questions/Search.h"
 #include "questions/Viewer.h"
 #include "testing/Bases.h"
@@ -276,7 +278,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace questions::fuzz;
   ByteReader input(data, size);
   const std::uint8_t flags = input.Next();
-  const std::size_t record_count = input.Next() % 9;
+  // The record count byte also chooses the kernel that tests the records.
+  const std::uint8_t count_choice = input.Next();
+  const std::size_t record_count = count_choice % 9;
   const std::uint8_t tail_choice = input.Next();
   const std::uint8_t start_choice = input.Next();
   // Records -3 to 9, where the bases lie, or any record at all.
@@ -314,6 +318,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.in_variants = (flags & 4) != 0;
   const bool go_to_number = (flags & 8) != 0;
   c.answer_shown = (flags & 16) != 0;
+  // Where the processor cannot run the kernel asked for, the one selected before stays.
+  constexpr MatchKernel kernels[] = {MatchKernel::Avx2, MatchKernel::Sse2, MatchKernel::Scalar};
+  SelectMatchKernel(kernels[count_choice / 9 % 3]);
   c.text = SearchText(input, records);
   c.number = NumberText(input);
   // Faults lie among the input's records and the last few records before them.

@@ -1,137 +1,27 @@
 #include "questions/Search.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "questions/QuestionFile.h"
+#include "questions/RecordMatcher.h"
 #include "questions/Viewer.h"
 
 namespace questions {
 
 namespace {
 
-// Records read by one block of the scan: about 256 KiB, the size at which reading from the page
-// cache stops getting faster.
+// Records read by one block of the scan: about 256 KiB, the fastest of the sizes from 16 KiB up,
+// as every block costs a length query and a read call, and still small enough to stay in the
+// processor's cache while it is scanned.
 constexpr std::int64_t ScanBlockRecords = 726;
-
-constexpr std::size_t VariantsEnd = VariantFieldOffset + VariantCount * VariantFieldSize;
-
-// Whether `text` can be contained in any field the options test.
-bool CanMatch(std::string_view text, bool in_questions, bool in_variants) {
-  return (in_questions && text.size() <= QuestionFieldSize) ||
-         (in_variants && text.size() <= VariantFieldSize);
-}
-
-constexpr std::size_t Lanes = 16;
-constexpr std::size_t Windows = (VariantsEnd + Lanes - 1) / Lanes;
-
-// Bit i is set where a[i] == first and b[i] == last, for i in 0..15.
-inline std::uint32_t PairMask(const char* a, const char* b, char first, char last) {
-#if defined(__SSE2__)
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-  const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(first)),
-                                     _mm_cmpeq_epi8(y, _mm_set1_epi8(last)));
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(both));
-#else
-  std::uint32_t mask = 0;
-  for (std::size_t i = 0; i < Lanes; ++i) {
-    mask |= static_cast<std::uint32_t>(a[i] == first && b[i] == last) << i;
-  }
-  return mask;
-#endif
-}
-
-// Tests records for a non-empty text that fits a tested field. Only the bytes where a match may
-// start are looked at: for each 16 of them, one comparison of the text's first and last bytes
-// picks the candidates, and only those are compared in full.
-class RecordMatcher {
- public:
-  RecordMatcher(std::string_view text, bool in_questions, bool in_variants)
-      : text_(text), first_(text.front()), last_(text.back()) {
-    auto allow = [this](std::size_t from, std::size_t to) {  // starts from..to inclusive
-      for (std::size_t start = from; start <= to; ++start) {
-        starts_[start / Lanes] |= static_cast<std::uint16_t>(1u << (start % Lanes));
-      }
-    };
-    if (in_questions && text.size() <= QuestionFieldSize) {
-      allow(QuestionFieldOffset, QuestionFieldOffset + QuestionFieldSize - text.size());
-    }
-    if (in_variants && text.size() <= VariantFieldSize) {
-      for (std::size_t v = 0; v < VariantCount; ++v) {
-        const std::size_t offset = VariantFieldOffset + v * VariantFieldSize;
-        allow(offset, offset + VariantFieldSize - text.size());
-      }
-    }
-  }
-
-  // `record` points at RecordReadSize bytes that are followed by at least the rest of a record.
-  bool Matches(const char* record) const {
-    for (std::size_t w = 0; w < Windows; ++w) {
-      std::uint32_t candidates = starts_[w];
-      if (candidates == 0) {
-        continue;
-      }
-      const char* at = record + w * Lanes;
-      candidates &= PairMask(at, at + text_.size() - 1, first_, last_);
-      while (candidates != 0) {
-        const std::size_t start =
-            w * Lanes + static_cast<std::size_t>(std::countr_zero(candidates));
-        candidates &= candidates - 1;
-        if (std::memcmp(record + start, text_.data(), text_.size()) != 0) {
-          continue;
-        }
-        // A question's trailing spaces are not part of it.
-        if (start < QuestionFieldOffset + QuestionFieldSize &&
-            start + text_.size() > TrimmedQuestionLength(record + QuestionFieldOffset)) {
-          continue;
-        }
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  std::string_view text_;
-  char first_;
-  char last_;
-  std::array<std::uint16_t, Windows> starts_{};
-};
-
-// The 16-byte loads of the last window reach this far into a record, which a record covers.
-static_assert((Windows - 1) * Lanes + QuestionFieldSize - 1 + Lanes <= QuestionRecordSize);
 
 }  // namespace
 
 bool FieldContains(std::string_view field, std::string_view text) {
   return field.find(text) != std::string_view::npos;
-}
-
-std::optional<std::size_t> FirstMatchingRecord(std::span<const char> records, std::string_view text,
-                                               bool in_questions, bool in_variants) {
-  const std::size_t record_count = records.size() / QuestionRecordSize;
-  if (record_count == 0 || !CanMatch(text, in_questions, in_variants)) {
-    return std::nullopt;
-  }
-  if (text.empty()) {
-    return 0;
-  }
-  const RecordMatcher matcher(text, in_questions, in_variants);
-  for (std::size_t i = 0; i < record_count; ++i) {
-    if (matcher.Matches(records.data() + i * QuestionRecordSize)) {
-      return i;
-    }
-  }
-  return std::nullopt;
 }
 
 namespace {
@@ -157,6 +47,7 @@ void ViewerState::FindNext(std::string_view text, bool in_questions, bool in_var
   // The file is read even when no record can match: read record by record, a bad spot ahead
   // would end the search all the same.
   std::int64_t p = current_pos_ + QuestionRecordSize;
+  const RecordMatcher matcher(text, in_questions, in_variants);
   std::vector<char> block;
   while (true) {
     const std::int64_t length = QuestionFileSize();
@@ -175,8 +66,7 @@ void ViewerState::FindNext(std::string_view text, bool in_questions, bool in_var
       // record-by-record scan below to find out.
     }
     if (got == block.size()) {
-      if (const std::optional<std::size_t> match =
-              FirstMatchingRecord(block, text, in_questions, in_variants)) {
+      if (const std::optional<std::size_t> match = matcher.FirstMatch(block)) {
         ShowQuestion(p + static_cast<std::int64_t>(*match) * QuestionRecordSize);
         return;
       }

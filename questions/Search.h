@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 
 namespace questions {
@@ -22,10 +20,5 @@ std::optional<std::int32_t> ParseQuestionNumber(std::string_view text);
 
 // True when `field` holds `text` at some position, byte for byte. An empty text is in every field.
 bool FieldContains(std::string_view field, std::string_view text);
-
-// The index of the first record in `records` (complete records back to back; a trailing piece
-// shorter than a record is ignored) whose tested fields contain `text`, or nothing.
-std::optional<std::size_t> FirstMatchingRecord(std::span<const char> records, std::string_view text,
-                                               bool in_questions, bool in_variants);
 
 }  // namespace questions

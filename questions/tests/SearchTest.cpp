@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -98,42 +97,6 @@ TEST(ContainmentTest, ComparesBytesExactly) {
   for (const Case& c : cases) {
     EXPECT_EQ(FieldContains(c.field, c.text), c.contained)
         << "'" << c.field << "' '" << c.text << "'";
-  }
-}
-
-// The scan over a block, against testing every record's decoded fields one by one.
-TEST(ContainmentTest, BlockScanAgreesWithTestingEachRecord) {
-  std::mt19937 random(361);
-  const std::string alphabet = "ab \0"s;
-  auto word = [&](std::size_t max) {
-    std::string s(random() % (max + 1), ' ');
-    for (char& c : s) {
-      c = alphabet[random() % alphabet.size()];
-    }
-    return s;
-  };
-  for (int round = 0; round < 3000; ++round) {
-    std::string block;
-    std::vector<QuestionTexts> records(random() % 4);
-    for (QuestionTexts& texts : records) {
-      RecordSpec spec{word(100), {word(20), word(20), word(20), word(20)}, 1, ' ', 'a'};
-      block += EncodeRecord(spec);
-      DecodeRecordPrefix(std::string_view(block).substr(block.size() - QuestionRecordSize), texts);
-    }
-    const std::string text = word(round % 5 == 0 ? 30 : 4);
-    const bool in_q = random() % 2, in_v = random() % 3 != 0;
-    std::optional<std::size_t> expected;
-    for (std::size_t i = 0; i < records.size() && !expected; ++i) {
-      bool match = in_q && FieldContains(records[i].Question, text);
-      for (const std::string& variant : records[i].Variants) {
-        match = match || (in_v && FieldContains(variant, text));
-      }
-      if (match) {
-        expected = i;
-      }
-    }
-    EXPECT_EQ(FirstMatchingRecord(block, text, in_q, in_v), expected)
-        << "round " << round << " text '" << text << "' q " << in_q << " v " << in_v;
   }
 }
 
