@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QByteArray>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +26,24 @@ namespace look {
 
 namespace {
 
+// The first of `families` that is installed, as the one family to ask for: a font asked for by a
+// family that is not installed costs Qt a search through fontconfig's substitutes each time it is
+// loaded. All of `families` when none is installed, for Qt to find the nearest.
+QStringList InstalledFamily(const QStringList& families) {
+  const QStringList installed = QFontDatabase::families();
+  for (const QString& family : families) {
+    // A family that more than one foundry makes is listed once per foundry, as "Family [Foundry]".
+    const QString by_foundry = family + QStringLiteral(" [");
+    for (const QString& name : installed) {
+      if (name.compare(family, Qt::CaseInsensitive) == 0 ||
+          name.startsWith(by_foundry, Qt::CaseInsensitive)) {
+        return {family};
+      }
+    }
+  }
+  return families;
+}
+
 QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixel_size, bool bold,
              bool italic) {
   QFont font;
@@ -39,19 +58,20 @@ QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixel_size,
 }  // namespace
 
 QFont MsSansSerif(int pixel_size, bool bold) {
-  return FontOf(
-      {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"},
-      QFont::SansSerif, pixel_size, bold, false);
+  static const QStringList families = InstalledFamily(
+      {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
+  return FontOf(families, QFont::SansSerif, pixel_size, bold, false);
 }
 
 QFont MsSerif(int pixel_size) {
-  return FontOf({"MS Serif", "Liberation Serif", "Times New Roman", "DejaVu Serif"}, QFont::Serif,
-                pixel_size, false, false);
+  static const QStringList families =
+      InstalledFamily({"MS Serif", "Liberation Serif", "Times New Roman", "DejaVu Serif"});
+  return FontOf(families, QFont::Serif, pixel_size, false, false);
 }
 
 QFont Arial(int pixel_size, bool bold, bool italic) {
-  return FontOf({"Arial", "Liberation Sans", "DejaVu Sans"}, QFont::SansSerif, pixel_size, bold,
-                italic);
+  static const QStringList families = InstalledFamily({"Arial", "Liberation Sans", "DejaVu Sans"});
+  return FontOf(families, QFont::SansSerif, pixel_size, bold, italic);
 }
 
 QLabel* NewLabel(QWidget* parent, const char* text, int x, int y, const QFont& font) {
