@@ -12,19 +12,29 @@
 #include <QStringEncoder>
 #include <QWidget>
 
-// The pictures are compiled into this library, whose unreferenced parts a linker may drop: their
-// registration is called from here.
-static void LoadPictures() {
-  static const bool loaded = [] {
-    Q_INIT_RESOURCE(pictures);
-    return true;
-  }();
-  (void)loaded;
-}
-
 namespace look {
 
 namespace {
+
+// The pictures are compiled in as the C arrays their files are: decoded straight from memory,
+// without the search for an image reader that a file or a resource goes through.
+#include "ui/pictures/emblem.xpm"
+#include "ui/pictures/find.xpm"
+#include "ui/pictures/icon.xpm"
+#include "ui/pictures/next.xpm"
+#include "ui/pictures/prev.xpm"
+#include "ui/pictures/tob.xpm"
+#include "ui/pictures/toe.xpm"
+
+struct NamedPicture {
+  std::string_view name;
+  const char* const* xpm;
+};
+
+constexpr NamedPicture Pictures[] = {
+    {"emblem", emblem_xpm}, {"find", find_xpm}, {"icon", icon_xpm}, {"next", next_xpm},
+    {"prev", prev_xpm},     {"tob", tob_xpm},   {"toe", toe_xpm},
+};
 
 // The first of `families` that is installed, as the one family to ask for: a font asked for by a
 // family that is not installed costs Qt a search through fontconfig's substitutes each time it is
@@ -108,8 +118,12 @@ void FillBackground(QWidget* widget, const QColor& colour) {
 }
 
 QPixmap Picture(const char* name) {
-  LoadPictures();
-  return QPixmap(QStringLiteral(":/pictures/%1.xpm").arg(QLatin1String(name)));
+  for (const NamedPicture& picture : Pictures) {
+    if (picture.name == name) {
+      return QPixmap(picture.xpm);
+    }
+  }
+  return QPixmap();
 }
 
 QIcon ButtonPicture(const char* name) {

@@ -46,7 +46,8 @@ void SetTextColour(QWidget* widget, const QColor& colour);
 // Gives a widget a background of its own in `colour`.
 void FillBackground(QWidget* widget, const QColor& colour);
 
-// A picture of ui/pictures by its file name without the extension ("next", "icon", ...).
+// A picture of ui/pictures by its file name without the extension ("next", "icon", ...), compiled
+// into the program; a null pixmap for any other name.
 QPixmap Picture(const char* name);
 // A button picture: the colour of its bottom-left pixel is made transparent.
 QIcon ButtonPicture(const char* name);
