@@ -29,7 +29,8 @@ inline constexpr QColor Aqua{0, 255, 255};
 inline constexpr QColor Lime{0, 255, 0};
 
 // The windows' fonts by pixel height (pixels at 96 dots per inch). Where the named family is not
-// installed, the nearest installed one of the same kind is taken.
+// installed, the nearest installed one of the same kind is taken, chosen once, on the first call,
+// which needs the application object.
 QFont MsSansSerif(int pixel_size, bool bold = false);
 QFont MsSerif(int pixel_size);
 QFont Arial(int pixel_size, bool bold = false, bool italic = false);
