@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QByteArray>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -11,19 +12,47 @@
 #include <QStringEncoder>
 #include <QWidget>
 
-// The pictures are compiled into this library, whose unreferenced parts a linker may drop: their
-// registration is called from here.
-static void LoadPictures() {
-  static const bool loaded = [] {
-    Q_INIT_RESOURCE(pictures);
-    return true;
-  }();
-  (void)loaded;
-}
-
 namespace look {
 
 namespace {
+
+// The pictures are compiled in as the C arrays their files are: decoded straight from memory,
+// without the search for an image reader that a file or a resource goes through.
+#include "ui/pictures/emblem.xpm"
+#include "ui/pictures/find.xpm"
+#include "ui/pictures/icon.xpm"
+#include "ui/pictures/next.xpm"
+#include "ui/pictures/prev.xpm"
+#include "ui/pictures/tob.xpm"
+#include "ui/pictures/toe.xpm"
+
+struct NamedPicture {
+  std::string_view name;
+  const char* const* xpm;
+};
+
+constexpr NamedPicture Pictures[] = {
+    {"emblem", emblem_xpm}, {"find", find_xpm}, {"icon", icon_xpm}, {"next", next_xpm},
+    {"prev", prev_xpm},     {"tob", tob_xpm},   {"toe", toe_xpm},
+};
+
+// The first of `families` that is installed, as the one family to ask for: a font asked for by a
+// family that is not installed costs Qt a search through fontconfig's substitutes each time it is
+// loaded. All of `families` when none is installed, for Qt to find the nearest.
+QStringList InstalledFamily(const QStringList& families) {
+  const QStringList installed = QFontDatabase::families();
+  for (const QString& family : families) {
+    // A family that more than one foundry makes is listed once per foundry, as "Family [Foundry]".
+    const QString by_foundry = family + QStringLiteral(" [");
+    for (const QString& name : installed) {
+      if (name.compare(family, Qt::CaseInsensitive) == 0 ||
+          name.startsWith(by_foundry, Qt::CaseInsensitive)) {
+        return {family};
+      }
+    }
+  }
+  return families;
+}
 
 QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixel_size, bool bold,
              bool italic) {
@@ -39,19 +68,20 @@ QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixel_size,
 }  // namespace
 
 QFont MsSansSerif(int pixel_size, bool bold) {
-  return FontOf(
-      {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"},
-      QFont::SansSerif, pixel_size, bold, false);
+  static const QStringList families = InstalledFamily(
+      {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
+  return FontOf(families, QFont::SansSerif, pixel_size, bold, false);
 }
 
 QFont MsSerif(int pixel_size) {
-  return FontOf({"MS Serif", "Liberation Serif", "Times New Roman", "DejaVu Serif"}, QFont::Serif,
-                pixel_size, false, false);
+  static const QStringList families =
+      InstalledFamily({"MS Serif", "Liberation Serif", "Times New Roman", "DejaVu Serif"});
+  return FontOf(families, QFont::Serif, pixel_size, false, false);
 }
 
 QFont Arial(int pixel_size, bool bold, bool italic) {
-  return FontOf({"Arial", "Liberation Sans", "DejaVu Sans"}, QFont::SansSerif, pixel_size, bold,
-                italic);
+  static const QStringList families = InstalledFamily({"Arial", "Liberation Sans", "DejaVu Sans"});
+  return FontOf(families, QFont::SansSerif, pixel_size, bold, italic);
 }
 
 QLabel* NewLabel(QWidget* parent, const char* text, int x, int y, const QFont& font) {
@@ -88,8 +118,12 @@ void FillBackground(QWidget* widget, const QColor& colour) {
 }
 
 QPixmap Picture(const char* name) {
-  LoadPictures();
-  return QPixmap(QStringLiteral(":/pictures/%1.xpm").arg(QLatin1String(name)));
+  for (const NamedPicture& picture : Pictures) {
+    if (picture.name == name) {
+      return QPixmap(picture.xpm);
+    }
+  }
+  return QPixmap();
 }
 
 QIcon ButtonPicture(const char* name) {

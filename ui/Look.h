@@ -29,7 +29,8 @@ inline constexpr QColor Aqua{0, 255, 255};
 inline constexpr QColor Lime{0, 255, 0};
 
 // The windows' fonts by pixel height (pixels at 96 dots per inch). Where the named family is not
-// installed, the nearest installed one of the same kind is taken.
+// installed, the nearest installed one of the same kind is taken, chosen once, on the first call,
+// which needs the application object.
 QFont MsSansSerif(int pixel_size, bool bold = false);
 QFont MsSerif(int pixel_size);
 QFont Arial(int pixel_size, bool bold = false, bool italic = false);
@@ -46,7 +47,8 @@ void SetTextColour(QWidget* widget, const QColor& colour);
 // Gives a widget a background of its own in `colour`.
 void FillBackground(QWidget* widget, const QColor& colour);
 
-// A picture of ui/pictures by its file name without the extension ("next", "icon", ...).
+// A picture of ui/pictures by its file name without the extension ("next", "icon", ...), compiled
+// into the program; a null pixmap for any other name.
 QPixmap Picture(const char* name);
 // A button picture: the colour of its bottom-left pixel is made transparent.
 QIcon ButtonPicture(const char* name);

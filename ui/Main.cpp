@@ -136,7 +136,11 @@ void TMainForm::CreateControls() {
   StatusLine = new QStatusBar(this);
   StatusLine->setSizeGripEnabled(false);
   StatusLine->setFixedHeight(StatusLineHeight);
-  StatusLine->setFont(QApplication::font(StatusLine));
+  // The system's status-bar font whole, none of it taken from the window's font (its style hint
+  // would make it another font to look up and load).
+  QFont status_font = QApplication::font(StatusLine);
+  status_font.setResolveMask(QFont::AllPropertiesResolved);
+  StatusLine->setFont(status_font);
   status_text_ = new QLabel(StatusLine);
   status_text_->setTextFormat(Qt::PlainText);
   StatusLine->addWidget(status_text_, 1);

@@ -99,6 +99,10 @@ class MainWindowTest : public QObject, private WindowFixture {
     const QFontInfo serif(Main().ShowAnswers->font());
     QVERIFY2(serif.family() == "Liberation Serif" || serif.family() == "MS Serif",
              qPrintable(serif.family()));
+    // The status line speaks in the system's own font, none of it taken from the window's.
+    const auto* status = Main().StatusLine->findChild<QLabel*>();
+    QVERIFY(status != nullptr);
+    QCOMPARE(status->font().key(), QApplication::font(Main().StatusLine).key());
   }
 
   void tabOrderRunsThroughTheControls() {
