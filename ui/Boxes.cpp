@@ -9,11 +9,14 @@
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <cstdlib>
+#include <memory>
 
 #include "ui/Look.h"
 
@@ -29,12 +32,45 @@ QMargins FrameOfAnyWindow() {
   return {};
 }
 
+// Tells the window manager, before it frames `window`, that it may be moved and closed and
+// nothing else, with a border and a title bar and no window menu, minimise or maximise button.
+// Qt's own Motif hints offer resizing and the window menu whatever the window's flags say.
+void AskForCloseBoxOnly(const QWindow& window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) {
+    return;
+  }
+  xcb_connection_t* connection = x11->connection();
+  static constexpr char name[] = "_MOTIF_WM_HINTS";
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name),
+                            nullptr),
+      &std::free);
+  if (!atom) {
+    return;
+  }
+  enum : uint32_t { Functions = 1, Decorations = 2 };
+  enum : uint32_t { Move = 4, Close = 32 };
+  enum : uint32_t { Border = 2, Title = 8 };
+  const uint32_t hints[5] = {Functions | Decorations, Move | Close, Border | Title, 0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      atom->atom, atom->atom, 32, 5, hints);
+}
+
 // A message box whose frame stands in the middle of the screen and which is wide enough for its
 // whole caption in the window manager's title bar.
 class TBox final : public QMessageBox {
  public:
   TBox(Icon icon, const QString& text)
-      : QMessageBox(icon, QString::fromUtf8(look::ApplicationTitle), text, NoButton) {}
+      : QMessageBox(icon, QString::fromUtf8(look::ApplicationTitle), text, NoButton, nullptr,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    // No icon in the title bar: a window manager draws the program's icon unless the window
+    // brings one of its own.
+    QPixmap none(16, 16);
+    none.fill(Qt::transparent);
+    setWindowIcon(QIcon(none));
+  }
 
  protected:
   bool event(QEvent* event) override {
@@ -50,6 +86,7 @@ class TBox final : public QMessageBox {
     QMessageBox::showEvent(event);
     FitCaption();
     if (QWindow* window = windowHandle()) {
+      AskForCloseBoxOnly(*window);
       window->installEventFilter(this);
       Centre();
     }

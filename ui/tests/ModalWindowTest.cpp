@@ -249,7 +249,7 @@ class ModalWindowTest : public QObject, private WindowFixture {
     }
     ShowLater(QString(90, u'ж'));
     QTRY_VERIFY(!wide.isNull());
-    QTest::mouseClick(Main().Next, Qt::LeftButton);
+    ShowLater(QStringLiteral("Достигнут конец файла!"));
     QTRY_VERIFY(!short_box.isNull());
 
     // The caption in the wide box: the columns between its icon and its buttons that differ from
@@ -276,6 +276,35 @@ class ModalWindowTest : public QObject, private WindowFixture {
     }
     QVERIFY2(whole,
              qPrintable(QStringLiteral("caption %1 px, box %2 px").arg(caption).arg(short_width)));
+  }
+
+  void boxAsksForACloseBoxOnlyAndShowsNoIcon() {
+    bool done = false;
+    boxes_->Then([&](QWidget* box) {
+      ExpectModalActive(box);
+      const unsigned window = x11::WindowOf(box);
+      QCOMPARE(x11::AtomName(x11::Property32(window, "_NET_WM_WINDOW_TYPE").value(0)),
+               QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"));
+      // Transient for the whole program rather than one window: the window manager would
+      // minimise that window along with the box.
+      QCOMPARE(x11::Property32(window, "WM_TRANSIENT_FOR"),
+               x11::Property32(window, "WM_CLIENT_LEADER"));
+      // Motif: functions and decorations given (3), move and close (4 | 32), border and title
+      // (2 | 8).
+      QCOMPARE(x11::Property32(window, "_MOTIF_WM_HINTS").mid(0, 3),
+               (QList<unsigned>{3, 4 | 32, 2 | 8}));
+      QTest::qWait(100);  // the window manager draws the title bar once it is focused
+      // Where the window manager puts the icon, at the left end of the bar, there is only the
+      // bar's plain background.
+      const QImage bar = TitleBar(box);
+      for (int x = 2; x < 24; ++x) {
+        QVERIFY2(SameColumn(bar, x, bar, 30), qPrintable(QString::number(x)));
+      }
+      QTest::keyClick(box, Qt::Key_Return);
+      done = true;
+    });
+    ShowLater(QStringLiteral("Достигнут конец файла!"));
+    QTRY_VERIFY(done);
   }
 
   void qtsOwnTextsAreRussian() {

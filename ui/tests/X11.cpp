@@ -50,6 +50,29 @@ unsigned WindowOf(const QWidget* widget) {
                                            : 0;
 }
 
+QList<unsigned> Property32(unsigned window, const char* name) {
+  auto reply = Property(window, name);
+  QList<unsigned> values;
+  if (reply && reply->format == 32) {
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i) {
+      values << data[i];
+    }
+  }
+  return values;
+}
+
+QString AtomName(unsigned atom) {
+  Owned<xcb_get_atom_name_reply_t> reply(
+      xcb_get_atom_name_reply(Connection(), xcb_get_atom_name(Connection(), atom), nullptr),
+      &std::free);
+  if (!reply) {
+    return {};
+  }
+  return QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
+                             xcb_get_atom_name_name_length(reply.get()));
+}
+
 unsigned ActiveWindow() {
   auto reply = Property(Root(), "_NET_ACTIVE_WINDOW");
   if (!reply || xcb_get_property_value_length(reply.get()) < 4) {

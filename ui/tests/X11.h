@@ -12,6 +12,10 @@ namespace x11 {
 
 // The X window of a top-level widget.
 unsigned WindowOf(const QWidget* widget);
+// The 32-bit values of the property `name` of `window` (cardinals, atoms, windows).
+QList<unsigned> Property32(unsigned window, const char* name);
+// The name of an atom.
+QString AtomName(unsigned atom);
 // The window the window manager calls active (_NET_ACTIVE_WINDOW).
 unsigned ActiveWindow();
 // "Normal", "Iconic" or "Withdrawn", from the window's WM_STATE; empty without one.
