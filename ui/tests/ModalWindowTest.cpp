@@ -439,6 +439,7 @@ class ModalWindowTest : public QObject, private WindowFixture {
     QFETCH(bool, by_title_bar);
     QWidget* blocked = StartIn(window);
     ExpectActive(blocked);
+    const QRect frame = x11::FrameOnScreen(x11::WindowOf(blocked));
     bool done = false;
     boxes_->Then([&](QWidget* modal) {
       ExpectModalActive(modal);
@@ -471,8 +472,11 @@ class ModalWindowTest : public QObject, private WindowFixture {
     QTRY_VERIFY(done);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
     boxes_->TakeTexts();
-    // The program answers the next command.
+    // The program answers the next command. The window manager may still be growing the
+    // restored window's frame on screen when it has already made it active.
     ExpectActive(blocked);
+    QTRY_VERIFY(x11::IsViewable(x11::WindowOf(blocked)));
+    QTRY_COMPARE(x11::FrameOnScreen(x11::WindowOf(blocked)), frame);
     QWidget* button = window == "main" ? static_cast<QWidget*>(Main().Next) : Find().Button1;
     x11::ClickAt(button->mapToGlobal(button->rect().center()));
     QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});

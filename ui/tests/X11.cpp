@@ -97,6 +97,14 @@ QString WmState(unsigned window) {
   return QStringLiteral("?");
 }
 
+bool IsViewable(unsigned window) {
+  Owned<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(Connection(), xcb_get_window_attributes(Connection(), window),
+                                      nullptr),
+      &std::free);
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 QRect FrameOnScreen(unsigned window) {
   // The frame is the window manager's child of the root that holds `window`.
   xcb_window_t frame = window;

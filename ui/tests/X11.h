@@ -20,6 +20,8 @@ QString AtomName(unsigned atom);
 unsigned ActiveWindow();
 // "Normal", "Iconic" or "Withdrawn", from the window's WM_STATE; empty without one.
 QString WmState(unsigned window);
+// Whether `window` is mapped and all its ancestors are, so that a click can reach it.
+bool IsViewable(unsigned window);
 // The frame the window manager put round `window`, in screen coordinates.
 QRect FrameOnScreen(unsigned window);
 // The windows of the program that are on screen without the window manager: pop-ups left open.
