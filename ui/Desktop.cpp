@@ -89,7 +89,7 @@ bool IsOnShow(const QWidget& window) {
   return window.isVisible() && !window.isMinimized();
 }
 
-void ShowRestored(QWidget& window) {
+void ShowActive(QWidget& window) {
 #ifdef VIEWER_X11
   if (Iconic(window)) {
     // Mapping a minimised window asks the window manager to restore it, whatever Qt believes.
@@ -100,6 +100,9 @@ void ShowRestored(QWidget& window) {
 #endif
   window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
   window.show();
+  // Qt asks for the activation once the window manager has mapped the window.
+  window.raise();
+  window.activateWindow();
 }
 
 }  // namespace desktop

@@ -262,8 +262,8 @@ class FindWindowTest : public QObject, private WindowFixture {
     boxes_->ThenCancelChooser();
     QTest::keyClick(&Find(), Qt::Key_F2);
     QTRY_COMPARE(boxes_->choosers_seen, 1);
-    // The closed chooser hands the focus back to the main window, its owner.
-    Find().activateWindow();
+    // The closed chooser gives the focus back to the search window, where F2 was pressed, and
+    // the next shortcut acts from there.
     QVERIFY(QTest::qWaitForWindowActive(&Find()));
     QTest::keyClick(&Find(), Qt::Key_F10);
     QTRY_VERIFY(!Main().isVisible());
