@@ -1,7 +1,5 @@
 #include "ui/Boxes.h"
 
-#include <xcb/xcb.h>
-
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -15,9 +13,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
-#include <cstdlib>
-#include <memory>
 
+#include "ui/Desktop.h"
 #include "ui/Look.h"
 
 namespace {
@@ -30,31 +27,6 @@ QMargins FrameOfAnyWindow() {
     }
   }
   return {};
-}
-
-// Tells the window manager, before it frames `window`, that it may be moved and closed and
-// nothing else, with a border and a title bar and no window menu, minimise or maximise button.
-// Qt's own Motif hints offer resizing and the window menu whatever the window's flags say.
-void AskForCloseBoxOnly(const QWindow& window) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr) {
-    return;
-  }
-  xcb_connection_t* connection = x11->connection();
-  static constexpr char name[] = "_MOTIF_WM_HINTS";
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name),
-                            nullptr),
-      &std::free);
-  if (!atom) {
-    return;
-  }
-  enum : uint32_t { Functions = 1, Decorations = 2 };
-  enum : uint32_t { Move = 4, Close = 32 };
-  enum : uint32_t { Border = 2, Title = 8 };
-  const uint32_t hints[5] = {Functions | Decorations, Move | Close, Border | Title, 0, 0};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                      atom->atom, atom->atom, 32, 5, hints);
 }
 
 // A message box whose frame stands in the middle of the screen and which is wide enough for its
@@ -86,7 +58,7 @@ class TBox final : public QMessageBox {
     QMessageBox::showEvent(event);
     FitCaption();
     if (QWindow* window = windowHandle()) {
-      AskForCloseBoxOnly(*window);
+      desktop::AskForCloseBoxOnly(*window);
       window->installEventFilter(this);
       Centre();
     }
@@ -252,32 +224,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 bool TApplication::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  if (type != "xcb_generic_event_t") {
-    return false;
-  }
-  const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  switch (event->response_type & 0x7f) {
-    case XCB_FOCUS_IN: {
-      const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-      if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
-        x_focus_ = focus->event;
-        ReturnToModalLater();
-      }
-      break;
-    }
-    case XCB_FOCUS_OUT: {
-      const auto* focus = reinterpret_cast<const xcb_focus_out_event_t*>(event);
-      if (focus->detail != XCB_NOTIFY_DETAIL_POINTER && focus->event == x_focus_) {
-        x_focus_ = XCB_NONE;
-      }
-      break;
-    }
-    case XCB_BUTTON_PRESS:
-      x_focus_ = reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
-      ReturnToModalLater();
-      break;
-    default:
-      break;
+  const desktop::InputEvent input = desktop::ReadInputEvent(type, message);
+  if (input.kind == desktop::InputEvent::Took) {
+    x_focus_ = input.window;
+    ReturnToModalLater();
+  } else if (input.kind == desktop::InputEvent::Lost && input.window == x_focus_) {
+    x_focus_ = 0;
   }
   return false;
 }

@@ -60,7 +60,7 @@ class TApplication final : public QApplication, private QAbstractNativeEventFilt
   void ReturnToModalLater();
 
   // The program's X window that last took the input focus or a click, if it still has the focus.
-  unsigned x_focus_ = 0;
+  WId x_focus_ = 0;
 
   QTranslator qt_texts_;
 };
