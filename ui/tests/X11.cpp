@@ -7,9 +7,11 @@
 #include <QProcess>
 #include <QWidget>
 #include <QWindow>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace x11 {
 namespace {
@@ -38,9 +40,25 @@ xcb_atom_t Atom(const char* name) {
 Owned<xcb_get_property_reply_t> Property(xcb_window_t window, const char* name) {
   return {xcb_get_property_reply(Connection(),
                                  xcb_get_property(Connection(), 0, window, Atom(name),
-                                                  XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                                                  XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
                                  nullptr),
           &std::free};
+}
+
+// Sends the client message `type` about `window` to the root window, where the window manager
+// takes the requests of pagers and task lists.
+void AskWindowManager(xcb_window_t window, const char* type, uint32_t first, uint32_t second) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom(type);
+  message.data.data32[0] = first;
+  message.data.data32[1] = second;
+  xcb_send_event(Connection(), 0, Root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(Connection());
 }
 
 }  // namespace
@@ -60,6 +78,33 @@ QList<unsigned> Property32(unsigned window, const char* name) {
     }
   }
   return values;
+}
+
+QStringList Atoms(unsigned window, const char* name) {
+  QStringList names;
+  for (unsigned atom : Property32(window, name)) {
+    names << AtomName(atom);
+  }
+  return names;
+}
+
+void SetAtoms(unsigned window, const char* name, const QStringList& atoms) {
+  std::vector<xcb_atom_t> values;
+  for (const QString& atom : atoms) {
+    values.push_back(Atom(atom.toLatin1().constData()));
+  }
+  xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, Atom(name), XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(values.size()), values.data());
+  xcb_flush(Connection());
+}
+
+QString Text(unsigned window, const char* name) {
+  auto reply = Property(window, name);
+  if (!reply || reply->format != 8) {
+    return {};
+  }
+  return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
 }
 
 QString AtomName(unsigned atom) {
@@ -82,19 +127,15 @@ unsigned ActiveWindow() {
 }
 
 QString WmState(unsigned window) {
-  auto reply = Property(window, "WM_STATE");
-  if (!reply || xcb_get_property_value_length(reply.get()) < 4) {
-    return {};
-  }
-  switch (*static_cast<const uint32_t*>(xcb_get_property_value(reply.get()))) {
-    case 0:
-      return QStringLiteral("Withdrawn");
+  const QList<unsigned> state = Property32(window, "WM_STATE");
+  switch (state.value(0)) {
     case 1:
       return QStringLiteral("Normal");
     case 3:
       return QStringLiteral("Iconic");
+    default:
+      return QStringLiteral("Withdrawn");
   }
-  return QStringLiteral("?");
 }
 
 bool IsViewable(unsigned window) {
@@ -147,31 +188,13 @@ QList<unsigned> ViewablePopups() {
 }
 
 void Minimise(unsigned window) {
-  // ICCCM: a WM_CHANGE_STATE message with IconicState to the root window.
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = window;
-  message.type = Atom("WM_CHANGE_STATE");
-  message.data.data32[0] = 3;
-  xcb_send_event(Connection(), 0, Root(),
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
-  xcb_flush(Connection());
+  // ICCCM: WM_CHANGE_STATE with IconicState.
+  AskWindowManager(window, "WM_CHANGE_STATE", 3, 0);
 }
 
 void Activate(unsigned window) {
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = window;
-  message.type = Atom("_NET_ACTIVE_WINDOW");
-  message.data.data32[0] = 2;  // from a pager: the user's own choice
-  message.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(Connection(), 0, Root(),
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
-  xcb_flush(Connection());
+  // 2: from a pager, the user's own choice.
+  AskWindowManager(window, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME);
 }
 
 void ClickAt(const QPoint& point) {
