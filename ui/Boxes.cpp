@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
@@ -60,6 +61,15 @@ class TBox final : public QMessageBox {
     if (QWindow* window = windowHandle()) {
       desktop::AskForCloseBoxOnly(*window);
       window->installEventFilter(this);
+      Centre();
+    }
+  }
+
+  void resizeEvent(QResizeEvent* event) override {
+    QMessageBox::resizeEvent(event);
+    // The box may grow to its caption, or the window manager confirm an earlier size, after it
+    // was placed.
+    if (isVisible() && windowHandle() != nullptr) {
       Centre();
     }
   }
