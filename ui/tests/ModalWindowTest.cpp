@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 #include "testing/Bases.h"
@@ -121,7 +122,18 @@ class ModalWindowTest : public QObject, private WindowFixture {
     QWidget* control = QApplication::focusWidget();
     QVERIFY(window == "About" || control != nullptr);
 
+    // As a person would, the box or the chooser is answered once it is on screen and active:
+    // else the window manager may frame it only after it has closed, and take the focus from
+    // the window the program gave it back to.
+    auto once_active = [this](std::function<void(QWidget*)> answer) {
+      boxes_->Then([this, answer](QWidget* modal) {
+        ExpectModalActive(modal);
+        answer(modal);
+      });
+    };
+    const auto press_return = [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); };
     if (opens == "message box") {
+      once_active(press_return);
       if (window == "About") {
         // Nothing in the About window opens one; a command of another window may.
         QMetaObject::invokeMethod(&Main(), &TMainForm::NextClick, Qt::QueuedConnection);
@@ -134,16 +146,18 @@ class ModalWindowTest : public QObject, private WindowFixture {
       }
       QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
     } else if (opens == "error box") {
-      boxes_->ThenChoose(PathOf("missing.dat"));
+      once_active(
+          [this](QWidget* chooser) { ModalWatcher::Choose(chooser, PathOf("missing.dat")); });
+      once_active(press_return);
       QTest::keyClick(start, Qt::Key_F2);
       QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
       QCOMPARE(boxes_->TakeTexts(), QStringList{"File not found."});
     } else if (opens == "chooser cancelled") {
-      boxes_->ThenCancelChooser();
+      once_active([](QWidget* chooser) { QTest::keyClick(chooser, Qt::Key_Escape); });
       QTest::keyClick(start, Qt::Key_F2);
       QTRY_COMPARE(boxes_->choosers_seen, 1);
     } else {
-      boxes_->ThenChoose(base);
+      once_active([base](QWidget* chooser) { ModalWatcher::Choose(chooser, base); });
       QTest::keyClick(start, Qt::Key_F2);
       QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
     }
