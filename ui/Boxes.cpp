@@ -67,10 +67,14 @@ class TBox final : public QMessageBox {
 
   void resizeEvent(QResizeEvent* event) override {
     QMessageBox::resizeEvent(event);
-    // The box may grow to its caption, or the window manager confirm an earlier size, after it
-    // was placed.
-    if (isVisible() && windowHandle() != nullptr) {
-      Centre();
+    // The box may size itself again once shown, and the window manager may still confirm an
+    // earlier size after that: the box is placed by the last size it gave itself, once the
+    // event at hand is done with.
+    if (!event->spontaneous()) {
+      size_ = event->size();
+      if (isVisible() && windowHandle() != nullptr) {
+        QMetaObject::invokeMethod(this, &TBox::Centre, Qt::QueuedConnection);
+      }
     }
   }
 
@@ -106,7 +110,7 @@ class TBox final : public QMessageBox {
   void Centre() {
     const QMargins frame = windowHandle()->frameMargins().isNull() ? FrameOfAnyWindow()
                                                                    : windowHandle()->frameMargins();
-    const QSize outer = size().grownBy(frame);
+    const QSize outer = (size_.isValid() ? size_ : size()).grownBy(frame);
     const QRect area = screen()->geometry();
     const QPoint place(area.x() + (area.width() - outer.width()) / 2,
                        area.y() + (area.height() - outer.height()) / 2);
@@ -114,6 +118,8 @@ class TBox final : public QMessageBox {
       move(place);
     }
   }
+
+  QSize size_;
 };
 
 void ShowBox(QMessageBox::Icon icon, const QString& text) {
