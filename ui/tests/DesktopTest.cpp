@@ -93,6 +93,28 @@ class DesktopTest : public QObject, private WindowFixture {
     QVERIFY(!shown.isMinimized());
   }
 
+  void secondaryWindowsAreActiveWhenShownAndWhenClicked_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("search window") << "search";
+    QTest::newRow("About window") << "about";
+  }
+
+  // The hint that takes minimising away must leave the window one that the user can work in.
+  void secondaryWindowsAreActiveWhenShownAndWhenClicked() {
+    QFETCH(QString, window);
+    QWidget& shown = Secondary(window);
+    ShowByHand(window);
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
+    QTRY_COMPARE(QApplication::activeWindow(), &shown);
+    x11::Activate(x11::WindowOf(&Main()));
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&Main()));
+    QTRY_COMPARE(QApplication::activeWindow(), &Main());
+    // A click on the window's own background, away from its controls.
+    x11::ClickAt(shown.mapToGlobal(QPoint(3, 3)));
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
+    QTRY_COMPARE(QApplication::activeWindow(), &shown);
+  }
+
   void aWindowMinimisedAnywayIsShownAgain_data() {
     QTest::addColumn<QString>("window");
     QTest::newRow("search window by the find button") << "search";
