@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev libxcb1-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev
   xvfb xauth openbox x11-utils xdotool
   weston xwayland qt6-wayland
   fonts-liberation2 fonts-dejavu-core

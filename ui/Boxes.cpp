@@ -1,22 +1,169 @@
 #include "ui/Boxes.h"
 
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QLayout>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
+#include "ui/Desktop.h"
 #include "ui/Look.h"
 
 namespace {
 
+// The frame that the window manager gives a window of the program, as far as one is known.
+QMargins FrameOfAnyWindow() {
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (window->isExposed() && !window->frameMargins().isNull()) {
+      return window->frameMargins();
+    }
+  }
+  return {};
+}
+
+// A message box whose frame stands in the middle of the screen and which is wide enough for its
+// whole caption in the window manager's title bar.
+class TBox final : public QMessageBox {
+ public:
+  TBox(Icon icon, const QString& text)
+      : QMessageBox(icon, QString::fromUtf8(look::ApplicationTitle), text, NoButton, nullptr,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    // No icon in the title bar: a window manager draws the program's icon unless the window
+    // brings one of its own.
+    QPixmap none(16, 16);
+    none.fill(Qt::transparent);
+    setWindowIcon(QIcon(none));
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool done = QMessageBox::event(event);
+    // QMessageBox sizes itself to its contents here and on showing.
+    if (event->type() == QEvent::LayoutRequest) {
+      FitCaption();
+    }
+    return done;
+  }
+
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    FitCaption();
+    if (QWindow* window = windowHandle()) {
+      desktop::AskForCloseBoxOnly(*window);
+      window->installEventFilter(this);
+      Centre();
+    }
+  }
+
+  void resizeEvent(QResizeEvent* event) override {
+    QMessageBox::resizeEvent(event);
+    // The box may size itself again once shown, and the window manager may still confirm an
+    // earlier size after that: the box is placed by the last size it gave itself, once the
+    // event at hand is done with.
+    if (!event->spontaneous()) {
+      size_ = event->size();
+      if (isVisible() && windowHandle() != nullptr) {
+        QMetaObject::invokeMethod(this, &TBox::Centre, Qt::QueuedConnection);
+      }
+    }
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // Only a framed window knows its frame: the first placement may have guessed it.
+    if (event->type() == QEvent::Expose && watched == windowHandle() &&
+        windowHandle()->isExposed()) {
+      windowHandle()->removeEventFilter(this);
+      Centre();
+    }
+    return QMessageBox::eventFilter(watched, event);
+  }
+
+ private:
+  // The caption in a bold system font, and room for the title bar's icon, its three window
+  // buttons and a margin, each about as wide as the bar is high.
+  void FitCaption() {
+    QFont caption_font = QApplication::font();
+    caption_font.setBold(true);
+    const QFontMetrics caption(caption_font);
+    const int bar = caption.height() + 8;
+    const int needed = caption.horizontalAdvance(windowTitle()) + 5 * bar;
+    if (width() >= needed) {
+      return;
+    }
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(needed) : this->height();
+    setFixedSize(needed, height);
+  }
+
+  // A window's position is that of its frame; the frame is guessed from another window of the
+  // program until the window manager has framed this one.
+  void Centre() {
+    const QMargins frame = windowHandle()->frameMargins().isNull() ? FrameOfAnyWindow()
+                                                                   : windowHandle()->frameMargins();
+    const QSize outer = (size_.isValid() ? size_ : size()).grownBy(frame);
+    const QRect area = screen()->geometry();
+    const QPoint place(area.x() + (area.width() - outer.width()) / 2,
+                       area.y() + (area.height() - outer.height()) / 2);
+    if (pos() != place) {
+      move(place);
+    }
+  }
+
+  QSize size_;
+};
+
 void ShowBox(QMessageBox::Icon icon, const QString& text) {
-  // No parent: the box is centred on the screen and belongs to no one window.
-  QMessageBox box(icon, QString::fromUtf8(look::ApplicationTitle), text, QMessageBox::NoButton);
+  // No parent: the box belongs to no one window.
+  TBox box(icon, text);
   box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
-  box.exec();
+  ExecModal(box);
+}
+
+// Whether `window` is one that `modal` blocks: not the modal window itself nor one of its own
+// pop-ups or dialogs.
+bool IsBlockedBy(const QWindow* window, const QWindow* modal) {
+  if (window->type() == Qt::Popup || window->type() == Qt::ToolTip) {
+    return false;
+  }
+  for (const QWindow* w = window; w != nullptr; w = w->transientParent()) {
+    if (w == modal) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The window the user last worked in: the last window of the program that had the focus, other
+// than a modal window or a pop-up.
+QPointer<QWidget>& WorkWindow() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+void FollowWorkWindow(QWindow* focus) {
+  if (focus == nullptr || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip ||
+      focus->modality() != Qt::NonModal) {
+    return;
+  }
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowHandle() == focus) {
+      WorkWindow() = widget;
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -36,17 +183,93 @@ QString WithPeriod(QString text) {
   return text;
 }
 
+int ExecModal(QDialog& dialog) {
+  // The active window is not yet the one the user worked in when a box follows the chooser.
+  const QPointer<QWidget> window =
+      WorkWindow() != nullptr ? WorkWindow().data() : QApplication::activeWindow();
+  const QPointer<QWidget> control = window != nullptr ? window->focusWidget() : nullptr;
+  dialog.setWindowModality(Qt::ApplicationModal);
+  const int result = dialog.exec();
+  // A pop-up grabs the pointer and the keyboard: left over, it would swallow the next click.
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->hide();
+  }
+  // Left alone, Qt and the window manager hand the focus to the dialog's owner or the main window.
+  if (window != nullptr && window->isVisible() && !window->isMinimized()) {
+    // Qt may already have activated the dialog's owner on hiding it; a box that follows at once
+    // still belongs to the window the user worked in.
+    WorkWindow() = window;
+    window->raise();
+    window->activateWindow();
+    if (control != nullptr && control->window() == window) {
+      control->setFocus(Qt::ActiveWindowFocusReason);
+    }
+  }
+  return result;
+}
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("tiveron-viewer"));
   setDesktopFileName(QStringLiteral("tiveron-viewer"));
   setWindowIcon(QIcon(look::Picture("icon")));
+  // The program speaks only Russian, so Qt does too, whatever the locale says.
+  if (qt_texts_.load(QStringLiteral("qt_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(&qt_texts_);
+  }
+  connect(this, &QGuiApplication::focusWindowChanged, this, &FollowWorkWindow);
+  if (platformName() == QLatin1String("xcb")) {
+    installNativeEventFilter(this);
+  }
+}
+
+TApplication::~TApplication() {
+  removeNativeEventFilter(this);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+  // The window manager may tell of the minimised modal window after it has focused another one.
+  if (event->type() == QEvent::WindowStateChange && receiver == activeModalWidget()) {
+    ReturnToModalLater();
+  }
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& failure) {
     ShowErrorBox(QString::fromUtf8(failure.what()));
     return true;
+  }
+}
+
+bool TApplication::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  const desktop::InputEvent input = desktop::ReadInputEvent(type, message);
+  if (input.kind == desktop::InputEvent::Took) {
+    x_focus_ = input.window;
+    ReturnToModalLater();
+  } else if (input.kind == desktop::InputEvent::Lost && input.window == x_focus_) {
+    x_focus_ = 0;
+  }
+  return false;
+}
+
+void TApplication::ReturnToModalLater() {
+  if (activeModalWidget() != nullptr) {
+    QMetaObject::invokeMethod(this, &TApplication::ReturnToModal, Qt::QueuedConnection);
+  }
+}
+
+void TApplication::ReturnToModal() {
+  QWidget* modal = activeModalWidget();
+  if (modal == nullptr || modal->windowHandle() == nullptr) {
+    return;
+  }
+  for (QWindow* window : topLevelWindows()) {
+    if (window->handle() != nullptr && window->winId() == x_focus_ &&
+        IsBlockedBy(window, modal->windowHandle())) {
+      if (modal->isMinimized()) {
+        modal->showNormal();
+      }
+      modal->raise();
+      modal->activateWindow();
+      return;
+    }
   }
 }

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 #include <exception>
 #include <utility>
 
-// The two boxes through which the program speaks to the user, and the place where a failed
-// command ends up in the error box.
+class QDialog;
+
+// The two boxes through which the program speaks to the user, the way every modal window of the
+// program is run, and the place where a failed command ends up in the error box.
 
 // The message box for expected conditions: modal for the whole program, captioned with the
-// program's title, no icon, one "OK" that Enter and Esc both press. Returns once it is closed.
+// program's title, no icon, one "OK" that Enter and Esc both press. Its frame stands in the middle
+// of the screen and is wide enough for the whole caption. Returns once it is closed.
 void ShowMessageBox(const QString& text);
 
 // The error box for a failed command: as the message box, with the stop icon, and the text
@@ -18,6 +23,11 @@ void ShowErrorBox(const QString& text);
 
 // `text` as the error box shows it.
 QString WithPeriod(QString text);
+
+// Runs `dialog` modally for the whole program and returns its result. However it is closed, none
+// of its pop-ups (a completer's list, a menu) stays on screen, and the window that was active
+// before it is active again with the same control focused.
+int ExecModal(QDialog& dialog);
 
 // Runs one command of the program. A failure ends the command at the failing step and is shown
 // in the error box; the program goes on.
@@ -30,11 +40,27 @@ void RunCommand(Command&& command) {
   }
 }
 
-// The application object. A failure that leaves an event handler without going through
-// RunCommand is shown in the error box here, before it could reach Qt's event loop.
-class TApplication final : public QApplication {
+// The application object. Qt's own texts (the chooser's, the edit fields' menu) are Russian when
+// Qt's translations are installed, whatever the user's locale; without them the program starts
+// all the same. A click on, or the activation of, a window that a modal window blocks brings the
+// modal window back: restored when it was minimised, raised and active. A failure that leaves an
+// event handler without going through RunCommand is shown in the error box here, before it could
+// reach Qt's event loop.
+class TApplication final : public QApplication, private QAbstractNativeEventFilter {
  public:
   TApplication(int& argc, char** argv);
+  ~TApplication() override;
 
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+  // Brings the modal window back when the X input focus is on a window that it blocks.
+  void ReturnToModal();
+  void ReturnToModalLater();
+
+  // The program's X window that last took the input focus or a click, if it still has the focus.
+  WId x_focus_ = 0;
+
+  QTranslator qt_texts_;
 };

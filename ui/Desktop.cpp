@@ -1,38 +1,47 @@
 #include "ui/Desktop.h"
 
-#include <QGuiApplication>
-#include <QWidget>
-#include <cstdint>
-#include <vector>
-
-#ifdef VIEWER_X11
 #include <xcb/xcb.h>
 
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#endif
+#include <vector>
 
 namespace desktop {
-
-#ifdef VIEWER_X11
 namespace {
 
 struct FreeReply {
   void operator()(void* reply) const { std::free(reply); }
 };
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+
+// The program's X connection; null when Qt runs on another platform.
+xcb_connection_t* Connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(xcb_intern_atom_reply(
+  const ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
       connection,
       xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
       nullptr));
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-xcb_connection_t* Connection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 != nullptr ? x11->connection() : nullptr;
+ReplyPtr<xcb_get_property_reply_t> Property(xcb_connection_t* connection, WId window,
+                                            xcb_atom_t property, xcb_atom_t type,
+                                            std::uint32_t length) {
+  return ReplyPtr<xcb_get_property_reply_t>(xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, static_cast<xcb_window_t>(window), property, type, 0, length),
+      nullptr));
 }
 
 // Whether the window manager keeps `window` minimised (ICCCM's iconic state). Qt's own record of
@@ -43,63 +52,95 @@ bool Iconic(const QWidget& window) {
     return false;
   }
   const xcb_atom_t wm_state = Atom(connection, "WM_STATE");
-  const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
-      connection,
-      xcb_get_property(connection, 0, static_cast<xcb_window_t>(window.winId()), wm_state, wm_state,
-                       0, 1),
-      nullptr));
+  const auto reply = Property(connection, window.winId(), wm_state, wm_state, 1);
   constexpr std::uint32_t IconicState = 3;
   return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4 &&
          *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == IconicState;
 }
 
 }  // namespace
-#endif
 
 void OfferNoMinimise(QWidget& window) {
-#ifdef VIEWER_X11
   xcb_connection_t* connection = Connection();
   if (connection == nullptr) {
     return;
   }
-  const auto id = static_cast<xcb_window_t>(window.winId());
+  const WId id = window.winId();
   const xcb_atom_t type_property = Atom(connection, "_NET_WM_WINDOW_TYPE");
-  const std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, id, type_property, XCB_ATOM_ATOM, 0, 32),
-      nullptr));
+  const auto reply = Property(connection, id, type_property, XCB_ATOM_ATOM, 32);
   std::vector<xcb_atom_t> types{Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR")};
   if (reply && reply->format == 32) {
     const auto* qt_types = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
     types.insert(types.end(), qt_types, qt_types + xcb_get_property_value_length(reply.get()) / 4);
   }
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, type_property, XCB_ATOM_ATOM, 32,
-                      static_cast<std::uint32_t>(types.size()), types.data());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id),
+                      type_property, XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(types.size()),
+                      types.data());
   xcb_flush(connection);
-#else
-  (void)window;
-#endif
 }
 
 bool IsOnShow(const QWidget& window) {
-#ifdef VIEWER_X11
-  if (Iconic(window)) {
-    return false;
-  }
-#endif
-  return window.isVisible() && !window.isMinimized();
+  return window.isVisible() && !window.isMinimized() && !Iconic(window);
 }
 
-void ShowRestored(QWidget& window) {
-#ifdef VIEWER_X11
+void ShowActive(QWidget& window) {
   if (Iconic(window)) {
     // Mapping a minimised window asks the window manager to restore it, whatever Qt believes.
     xcb_connection_t* connection = Connection();
     xcb_map_window(connection, static_cast<xcb_window_t>(window.winId()));
     xcb_flush(connection);
   }
-#endif
   window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
   window.show();
+  // Qt asks for the activation once the window manager has mapped the window.
+  window.raise();
+  window.activateWindow();
+}
+
+void AskForCloseBoxOnly(const QWindow& window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) {
+    return;
+  }
+  const xcb_atom_t hints_property = Atom(connection, "_MOTIF_WM_HINTS");
+  if (hints_property == XCB_ATOM_NONE) {
+    return;
+  }
+  enum : std::uint32_t { Functions = 1, Decorations = 2 };
+  enum : std::uint32_t { Move = 4, Close = 32 };
+  enum : std::uint32_t { Border = 2, Title = 8 };
+  const std::uint32_t hints[5] = {Functions | Decorations, Move | Close, Border | Title, 0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                      hints_property, hints_property, 32, 5, hints);
+}
+
+InputEvent ReadInputEvent(const QByteArray& type, const void* message) {
+  if (type != "xcb_generic_event_t") {
+    return {};
+  }
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  switch (event->response_type & 0x7f) {
+    case XCB_FOCUS_IN: {
+      // A focus that follows the pointer into a window is not the window's own.
+      const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+      if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
+        return {InputEvent::Took, focus->event};
+      }
+      break;
+    }
+    case XCB_FOCUS_OUT: {
+      const auto* focus = reinterpret_cast<const xcb_focus_out_event_t*>(event);
+      if (focus->detail != XCB_NOTIFY_DETAIL_POINTER) {
+        return {InputEvent::Lost, focus->event};
+      }
+      break;
+    }
+    case XCB_BUTTON_PRESS:
+      return {InputEvent::Took, reinterpret_cast<const xcb_button_press_event_t*>(event)->event};
+    default:
+      break;
+  }
+  return {};
 }
 
 }  // namespace desktop

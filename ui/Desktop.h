@@ -1,22 +1,47 @@
 #pragma once
 
-class QWidget;
+#include <qwindowdefs.h>
 
-// How the program's secondary windows meet the desktop's window manager.
+class QByteArray;
+class QWidget;
+class QWindow;
+
+// How the program's windows meet the desktop's window manager: the one place that talks to the
+// X server directly, where Qt offers no way. On another platform each call does what Qt alone can.
 namespace desktop {
 
 // Asks the window manager not to offer minimising `window`, a top-level window without a minimise
 // box. On X11 the window is created here, and its window type is given one that window managers
 // do not minimise (a torn-off toolbar) ahead of the type Qt chose, which stays for the window
-// managers that do not know it; Qt's Motif hints already leave minimising out. Elsewhere it does
-// nothing.
+// managers that do not know it; Qt's Motif hints already leave minimising out. Window managers
+// give such a window no focus of their own when it appears: ShowActive activates it.
 void OfferNoMinimise(QWidget& window);
 
 // Whether a secondary window is on show: visible and not minimised. A window that the window
 // manager minimised anyway counts as hidden.
 bool IsOnShow(const QWidget& window);
 
-// Shows `window`, restoring it when the window manager has minimised it.
-void ShowRestored(QWidget& window);
+// Shows `window` raised and active, restoring it when the window manager has minimised it.
+void ShowActive(QWidget& window);
+
+// Tells the window manager, before it frames `window`, that it may be moved and closed and
+// nothing else, with a border and a title bar and no window menu, minimise or maximise button.
+// Qt's own Motif hints offer resizing and the window menu whatever the window's flags say.
+void AskForCloseBoxOnly(const QWindow& window);
+
+// What a native event of the window system tells of the user's input.
+struct InputEvent {
+  enum Kind {
+    Other,
+    // `window` took the keyboard focus, or a click.
+    Took,
+    // `window` lost the keyboard focus.
+    Lost,
+  };
+  Kind kind = Other;
+  WId window = 0;
+};
+// Reads an event given to a QAbstractNativeEventFilter.
+InputEvent ReadInputEvent(const QByteArray& type, const void* message);
 
 }  // namespace desktop

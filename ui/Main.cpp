@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -146,15 +147,6 @@ void TMainForm::CreateControls() {
   StatusLine->addWidget(status_text_, 1);
   setStatusBar(StatusLine);
 
-  OpenDialog = new QFileDialog(this);
-  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog->setFileMode(QFileDialog::AnyFile);
-  // Qt's own chooser on every platform: the filter entries read as written, details hidden.
-  OpenDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-  OpenDialog->setNameFilters({QString::fromUtf8("Файл базы данных вопросов (base?.dat)"),
-                              QString::fromUtf8("Все базы данных (*.dat) (*.dat)")});
-  OpenDialog->setDirectory(InitialFolder());
-
   setTabOrder(Question, VariantA);
   setTabOrder(VariantA, VariantC);
   setTabOrder(VariantC, VariantB);
@@ -241,7 +233,7 @@ void TMainForm::HelpAbout() {
   }
   about_window_ = &other_windows_->AboutWindow();
   if (!desktop::IsOnShow(*about_window_)) {
-    desktop::ShowRestored(*about_window_);
+    desktop::ShowActive(*about_window_);
   }
 }
 
@@ -266,9 +258,7 @@ void TMainForm::FindBtnClick() {
     find_window_->hide();
     return;
   }
-  desktop::ShowRestored(*find_window_);
-  find_window_->raise();
-  find_window_->activateWindow();
+  desktop::ShowActive(*find_window_);
   other_windows_->PlaceFindWindow();
 }
 
@@ -321,13 +311,43 @@ void TMainForm::ShowMessage(std::string_view text) {
 }
 
 std::optional<std::string> TMainForm::ExecuteOpenDialog() {
-  if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) {
+  if (OpenDialog == nullptr) {
+    CreateOpenDialog();
+  }
+  // What a cancelled chooser was left showing is forgotten: the last choice is offered again.
+  OpenDialog->selectNameFilter(last_choice_.filter);
+  OpenDialog->setDirectory(last_choice_.folder);
+  if (last_choice_.file.isEmpty()) {
+    // selectFile() keeps a typed name rather than clear it.
+    if (auto* name = OpenDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      name->clear();
+    }
+  } else {
+    OpenDialog->selectFile(QDir(last_choice_.folder).filePath(last_choice_.file));
+  }
+  if (ExecModal(*OpenDialog) != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) {
     return std::nullopt;
   }
   const QString path = OpenDialog->selectedFiles().constFirst();
-  // Offered again the next time, with the filter entry, which the dialog keeps.
-  OpenDialog->selectFile(path);
+  last_choice_ = {QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), last_choice_.filter};
+  // The chooser names the selected entry without its pattern, and takes it back only with it.
+  for (const QString& filter : OpenDialog->nameFilters()) {
+    if (filter.startsWith(OpenDialog->selectedNameFilter())) {
+      last_choice_.filter = filter;
+    }
+  }
   return QFile::encodeName(path).toStdString();
+}
+
+void TMainForm::CreateOpenDialog() {
+  OpenDialog = new QFileDialog(this);
+  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog->setFileMode(QFileDialog::AnyFile);
+  // Qt's own chooser on every platform: the filter entries read as written, details hidden.
+  OpenDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+  OpenDialog->setNameFilters({QString::fromUtf8("Файл базы данных вопросов (base?.dat)"),
+                              QString::fromUtf8("Все базы данных (*.dat) (*.dat)")});
+  last_choice_ = {InitialFolder(), QString(), OpenDialog->nameFilters().constFirst()};
 }
 
 void TMainForm::CloseMainWindow() {

@@ -69,7 +69,8 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   QAction* FileExitItem;
   QAction* HelpAboutItem;
   QStatusBar* StatusLine;
-  QFileDialog* OpenDialog;
+  // Built when first needed, then kept.
+  QFileDialog* OpenDialog = nullptr;
   QLineEdit* Question;
   QLabel* ALabel;
   QLabel* BLabel;
@@ -108,6 +109,7 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
  private:
   void CreateControls();
   void ConnectControls();
+  void CreateOpenDialog();
   QLineEdit* FieldEdit(Field field) const;
 
   questions::ViewerState viewer_;
@@ -117,6 +119,14 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   // The other windows once made, for minimising; empty before.
   QPointer<QWidget> find_window_;
   QPointer<QWidget> about_window_;
+  // What the chooser offers: the folder, file name and filter entry of the last successful choice,
+  // or its first state.
+  struct ChooserState {
+    QString folder;
+    QString file;
+    QString filter;
+  };
+  ChooserState last_choice_;
   // The other windows that were on show when the program was minimised.
   bool find_was_shown_ = false;
   bool about_was_shown_ = false;

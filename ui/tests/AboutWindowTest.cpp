@@ -68,7 +68,7 @@ class AboutWindowTest : public QObject, private WindowFixture {
 
   void keysOnItDoNothingButTheShortcuts() {
     ShowAbout();
-    About().activateWindow();
+    // F1 makes it the active window.
     QVERIFY(QTest::qWaitForWindowActive(&About()));
     // no control takes the focus
     QCOMPARE(QApplication::focusWidget(), nullptr);
@@ -79,8 +79,8 @@ class AboutWindowTest : public QObject, private WindowFixture {
     boxes_->ThenCancelChooser();
     QTest::keyClick(&About(), Qt::Key_F2);
     QTRY_COMPARE(boxes_->choosers_seen, 1);
-    // The closed chooser hands the focus back to the main window, its owner.
-    About().activateWindow();
+    // The closed chooser gives the focus back to the About window, where F2 was pressed, and the
+    // next shortcut acts from there.
     QVERIFY(QTest::qWaitForWindowActive(&About()));
     QTest::keyClick(&About(), Qt::Key_F10);
     QTRY_VERIFY(!Main().isVisible());

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -15,18 +14,11 @@
 #include "ui/Look.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"
-#include "ui/tests/X11Properties.h"
+#include "ui/tests/X11.h"
 
 namespace {
 
 const char* const MinimiseAction = "_NET_WM_ACTION_MINIMIZE";
-
-// Asks the window manager, as a pager or task bar does, to minimise `window`.
-void MinimiseThroughWindowManager(QWidget& window) {
-  QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("windowminimize"), QString::number(window.winId())}),
-           0);
-}
 
 QString ApplicationTitle() {
   return look::FromUtf8(look::ApplicationTitle);
@@ -74,8 +66,8 @@ class DesktopTest : public QObject, private WindowFixture {
       QVERIFY(QTest::qWaitForWindowActive(&window));
       QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
     }
-    QTRY_COMPARE(x11::WmState(window.winId()), QStringLiteral("Normal"));
-    QTRY_VERIFY(x11::Atoms(window.winId(), "_NET_WM_ALLOWED_ACTIONS")
+    QTRY_COMPARE(x11::WmState(x11::WindowOf(&window)), QStringLiteral("Normal"));
+    QTRY_VERIFY(x11::Atoms(x11::WindowOf(&window), "_NET_WM_ALLOWED_ACTIONS")
                     .contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
   }
 
@@ -93,12 +85,34 @@ class DesktopTest : public QObject, private WindowFixture {
     QFETCH(QString, window);
     ShowManaged(window);
     QWidget& shown = Secondary(window);
-    QVERIFY(!x11::Atoms(shown.winId(), "_NET_WM_ALLOWED_ACTIONS").contains(MinimiseAction));
-    MinimiseThroughWindowManager(shown);
+    QVERIFY(!x11::Atoms(x11::WindowOf(&shown), "_NET_WM_ALLOWED_ACTIONS").contains(MinimiseAction));
+    x11::Minimise(x11::WindowOf(&shown));
     // The window manager refuses; give it the time it takes to minimise a window.
     QTest::qWait(300);
-    QCOMPARE(x11::WmState(shown.winId()), QStringLiteral("Normal"));
+    QCOMPARE(x11::WmState(x11::WindowOf(&shown)), QStringLiteral("Normal"));
     QVERIFY(!shown.isMinimized());
+  }
+
+  void secondaryWindowsAreActiveWhenShownAndWhenClicked_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("search window") << "search";
+    QTest::newRow("About window") << "about";
+  }
+
+  // The hint that takes minimising away must leave the window one that the user can work in.
+  void secondaryWindowsAreActiveWhenShownAndWhenClicked() {
+    QFETCH(QString, window);
+    QWidget& shown = Secondary(window);
+    ShowByHand(window);
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
+    QTRY_COMPARE(QApplication::activeWindow(), &shown);
+    x11::Activate(x11::WindowOf(&Main()));
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&Main()));
+    QTRY_COMPARE(QApplication::activeWindow(), &Main());
+    // A click on the window's own background, away from its controls.
+    x11::ClickAt(shown.mapToGlobal(QPoint(3, 3)));
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
+    QTRY_COMPARE(QApplication::activeWindow(), &shown);
   }
 
   void aWindowMinimisedAnywayIsShownAgain_data() {
@@ -115,23 +129,24 @@ class DesktopTest : public QObject, private WindowFixture {
     QTRY_VERIFY(!shown.isVisible());
     // A window manager that knows only the window type Qt gives such a window offers to minimise
     // it.
-    const QStringList types = x11::Atoms(shown.winId(), "_NET_WM_WINDOW_TYPE");
+    const QStringList types = x11::Atoms(x11::WindowOf(&shown), "_NET_WM_WINDOW_TYPE");
     QVERIFY(types.size() > 1);
-    x11::SetAtoms(shown.winId(), "_NET_WM_WINDOW_TYPE", types.mid(1));
+    x11::SetAtoms(x11::WindowOf(&shown), "_NET_WM_WINDOW_TYPE", types.mid(1));
     ShowManaged(window);
-    QTRY_VERIFY(x11::Atoms(shown.winId(), "_NET_WM_ALLOWED_ACTIONS").contains(MinimiseAction));
+    QTRY_VERIFY(
+        x11::Atoms(x11::WindowOf(&shown), "_NET_WM_ALLOWED_ACTIONS").contains(MinimiseAction));
     // openbox now and then drops the request for a window it has just taken up again; as a
     // person would, ask again until the window is minimised.
     bool minimised = false;
     for (int attempt = 0; attempt < 5 && !minimised; ++attempt) {
-      MinimiseThroughWindowManager(shown);
+      x11::Minimise(x11::WindowOf(&shown));
       minimised = QTest::qWaitFor(
-          [&] { return x11::WmState(shown.winId()) == QLatin1String("Iconic"); }, 1000);
+          [&] { return x11::WmState(x11::WindowOf(&shown)) == QLatin1String("Iconic"); }, 1000);
     }
     QVERIFY(minimised);
 
     ShowByHand(window);
-    QTRY_COMPARE(x11::WmState(shown.winId()), QStringLiteral("Normal"));
+    QTRY_COMPARE(x11::WmState(x11::WindowOf(&shown)), QStringLiteral("Normal"));
     QTRY_VERIFY(!shown.isMinimized());
     QVERIFY(shown.isVisible());
     if (window == QLatin1String("search")) {
@@ -213,20 +228,18 @@ class DesktopTest : public QObject, private WindowFixture {
   }
 
   void taskBarEntryIsTheApplicationTitle() {
-    const WId main = Main().winId();
+    const unsigned main = x11::WindowOf(&Main());
     QTRY_COMPARE(x11::Text(main, "_NET_WM_ICON_NAME"), ApplicationTitle());
     // The caption stays the window's own.
     QCOMPARE(x11::Text(main, "_NET_WM_NAME"),
              QStringLiteral("Программа просмотра вопросов игры \"Тиверон\""));
-    MinimiseThroughWindowManager(Main());
+    x11::Minimise(main);
     QTRY_COMPARE(x11::WmState(main), QStringLiteral("Iconic"));
     // What the window manager lists for the minimised program.
     QTRY_COMPARE(x11::Text(main, "_NET_WM_VISIBLE_ICON_NAME"), ApplicationTitle());
     QTRY_VERIFY(Main().isMinimized());
     // A click on the task-bar entry.
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
-                               {QStringLiteral("windowactivate"), QString::number(main)}),
-             0);
+    x11::Activate(main);
     QTRY_COMPARE(x11::WmState(main), QStringLiteral("Normal"));
     QTRY_VERIFY(!Main().isMinimized());
   }

@@ -25,9 +25,11 @@ class FindWindowTest : public QObject, private WindowFixture {
     OpenByChooser(Write("base.dat", bytes));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
   }
+  // Shows the search window by the find button; returns once it is active at its place.
   void ShowFind() {
     QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowActive(&Find()));
+    QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
   }
   // The main window's frame bottom edge and left edge, where the search window belongs.
   QPoint BelowMain() {
@@ -50,7 +52,6 @@ class FindWindowTest : public QObject, private WindowFixture {
     QCOMPARE(Existing<TFFind>(), 1);
     QCOMPARE(Find().windowTitle(), QStringLiteral("Поиск вопросов"));
     QCOMPARE(Find().size(), QSize(540, 66));
-    QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
     QCOMPARE(QApplication::focusWidget(), Find().F);
     QVERIFY(Find().F->text().isEmpty());
     QVERIFY(Find().FinQ->isChecked());
@@ -63,14 +64,12 @@ class FindWindowTest : public QObject, private WindowFixture {
 
   void findButtonTogglesAndPlacesItAnewEachTime() {
     ShowFind();
-    QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
     QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
     QTRY_VERIFY(!Find().isVisible());
     const QPoint before = Main().frameGeometry().topLeft();
     Main().move(before + QPoint(60, 40));
     QTRY_COMPARE(Main().frameGeometry().topLeft(), before + QPoint(60, 40));
     ShowFind();
-    QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
     // The same window again, not a new one.
     QCOMPARE(Existing<TFFind>(), 1);
     // A move of the main window while it is shown leaves it where it is.
@@ -262,8 +261,8 @@ class FindWindowTest : public QObject, private WindowFixture {
     boxes_->ThenCancelChooser();
     QTest::keyClick(&Find(), Qt::Key_F2);
     QTRY_COMPARE(boxes_->choosers_seen, 1);
-    // The closed chooser hands the focus back to the main window, its owner.
-    Find().activateWindow();
+    // The closed chooser gives the focus back to the search window, where F2 was pressed, and
+    // the next shortcut acts from there.
     QVERIFY(QTest::qWaitForWindowActive(&Find()));
     QTest::keyClick(&Find(), Qt::Key_F10);
     QTRY_VERIFY(!Main().isVisible());

@@ -16,17 +16,19 @@ void ModalWatcher::Then(std::function<void(QWidget*)> answer) {
 }
 
 void ModalWatcher::ThenChoose(const QString& path) {
-  Then([path](QWidget* modal) {
-    QFileDialog* chooser = AsChooser(modal);
-    QVERIFY(chooser != nullptr);
-    // Through the chooser's own selection, which it re-applies when the folder has loaded: a
-    // name typed into its field could be replaced by the one it remembers.
-    chooser->selectFile(path);
-    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name != nullptr);
-    name->setText(path);
-    static_cast<QDialog*>(chooser)->accept();
-  });
+  Then([path](QWidget* modal) { Choose(modal, path); });
+}
+
+void ModalWatcher::Choose(QWidget* modal, const QString& path) {
+  QFileDialog* chooser = AsChooser(modal);
+  QVERIFY(chooser != nullptr);
+  // Through the chooser's own selection, which it re-applies when the folder has loaded: a
+  // name typed into its field could be replaced by the one it remembers.
+  chooser->selectFile(path);
+  auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QVERIFY(name != nullptr);
+  name->setText(path);
+  static_cast<QDialog*>(chooser)->accept();
 }
 
 void ModalWatcher::ThenCancelChooser() {

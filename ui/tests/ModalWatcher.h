@@ -31,6 +31,8 @@ class ModalWatcher final : public QObject {
   void Then(std::function<void(QWidget*)> answer);
   // The next modal window is a file chooser: `path` is chosen in it and accepted.
   void ThenChoose(const QString& path);
+  // Chooses `path` in the file chooser `modal` and accepts it.
+  static void Choose(QWidget* modal, const QString& path);
   // The next modal window is a file chooser: it is cancelled.
   void ThenCancelChooser();
 

@@ -1,0 +1,509 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <functional>
+#include <memory>
+
+#include "testing/Bases.h"
+#include "ui/tests/WindowFixture.h"
+#include "ui/tests/WindowTests.h"
+#include "ui/tests/X11.h"
+
+using questions::testkit::NumberedBase;
+
+namespace {
+
+const QString NoFileText = QStringLiteral("Не открыт файл!!! Сначала откройте файл (F2)");
+
+QLineEdit* NameField(QWidget* chooser) {
+  return chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+bool HasCyrillic(const QString& text) {
+  static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+  return text.contains(cyrillic);
+}
+
+// The rows of the window manager's title bar over `window`'s frame, where the caption is drawn.
+QImage TitleBar(QWidget* window) {
+  const QRect frame = x11::FrameOnScreen(x11::WindowOf(window));
+  const int bar = window->geometry().top() - frame.top();
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, frame.x(), frame.y() + 3, frame.width(), bar - 6)
+      .toImage();
+}
+
+bool SameColumn(const QImage& a, int xa, const QImage& b, int xb) {
+  for (int y = 0; y < a.height(); ++y) {
+    if (a.pixel(xa, y) != b.pixel(xb, y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// The seams where a box or the file chooser opens and closes: afterwards the user carries on in
+// the window and at the control they left, nothing of the modal window stays behind, and a box
+// that the window manager hid comes back when the user turns to the program.
+class ModalWindowTest : public QObject, private WindowFixture {
+  Q_OBJECT
+
+ private:
+  // Makes `window` the active window and focuses a control in it that is not its first.
+  QWidget* StartIn(const QString& window) {
+    if (window == "search") {
+      QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
+      [&] { QVERIFY(QTest::qWaitForWindowActive(&Find())); }();
+      Find().FinV->setFocus();
+      return &Find();
+    }
+    if (window == "About") {
+      QTest::keyClick(&Main(), Qt::Key_F1);
+      [&] { QVERIFY(QTest::qWaitForWindowActive(&About())); }();
+      return &About();
+    }
+    Main().VariantB->setFocus();
+    return &Main();
+  }
+
+  // Waits until `window` is active for Qt and for the window manager alike.
+  void ExpectActive(QWidget* window) {
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(window));
+  }
+
+  // Waits until the window manager has framed and activated the modal window `modal`.
+  void ExpectModalActive(QWidget* modal) {
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(modal));
+    QTRY_COMPARE(QGuiApplication::focusWindow(), modal->windowHandle());
+  }
+
+  // The place of `window`'s title bar to click.
+  static QPoint TitleBarOf(QWidget* window) {
+    const QRect frame = x11::FrameOnScreen(x11::WindowOf(window));
+    return {frame.left() + frame.width() / 2, (frame.top() + window->geometry().top()) / 2};
+  }
+
+ private Q_SLOTS:
+  void init() { QVERIFY(StartProgram()); }
+  void cleanup() { StopProgram(); }
+
+  void theUserCarriesOnWhereTheyWere_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("opens");
+    for (const char* window : {"main", "search", "About"}) {
+      for (const char* opens :
+           {"message box", "error box", "chooser cancelled", "chooser accepted"}) {
+        QTest::addRow("%s, %s", window, opens) << window << opens;
+      }
+    }
+  }
+
+  void theUserCarriesOnWhereTheyWere() {
+    QFETCH(QString, window);
+    QFETCH(QString, opens);
+    const QString base = Write("base.dat", NumberedBase(3));
+    QWidget* start = StartIn(window);
+    ExpectActive(start);
+    QWidget* control = QApplication::focusWidget();
+    QVERIFY(window == "About" || control != nullptr);
+
+    // As a person would, the box or the chooser is answered once it is on screen and active:
+    // else the window manager may frame it only after it has closed, and take the focus from
+    // the window the program gave it back to.
+    auto once_active = [this](std::function<void(QWidget*)> answer) {
+      boxes_->Then([this, answer](QWidget* modal) {
+        ExpectModalActive(modal);
+        answer(modal);
+      });
+    };
+    const auto press_return = [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); };
+    if (opens == "message box") {
+      once_active(press_return);
+      if (window == "About") {
+        // Nothing in the About window opens one; a command of another window may.
+        QMetaObject::invokeMethod(&Main(), &TMainForm::NextClick, Qt::QueuedConnection);
+      } else {
+        // Without a file both buttons answer with a box.
+        QWidget* button = window == "main" ? static_cast<QWidget*>(Main().Next) : Find().Button1;
+        button->setFocus();
+        control = button;
+        QTest::keyClick(button, Qt::Key_Space);
+      }
+      QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
+    } else if (opens == "error box") {
+      once_active(
+          [this](QWidget* chooser) { ModalWatcher::Choose(chooser, PathOf("missing.dat")); });
+      once_active(press_return);
+      QTest::keyClick(start, Qt::Key_F2);
+      QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
+      QCOMPARE(boxes_->TakeTexts(), QStringList{"File not found."});
+    } else if (opens == "chooser cancelled") {
+      once_active([](QWidget* chooser) { QTest::keyClick(chooser, Qt::Key_Escape); });
+      QTest::keyClick(start, Qt::Key_F2);
+      QTRY_COMPARE(boxes_->choosers_seen, 1);
+    } else {
+      once_active([base](QWidget* chooser) { ModalWatcher::Choose(chooser, base); });
+      QTest::keyClick(start, Qt::Key_F2);
+      QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    }
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    ExpectActive(start);
+    QCOMPARE(QApplication::focusWidget(), control);
+    // And it stays so: nothing hands the focus elsewhere a moment later.
+    QTest::qWait(200);
+    QCOMPARE(QApplication::activeWindow(), start);
+    QCOMPARE(x11::ActiveWindow(), x11::WindowOf(start));
+    QCOMPARE(boxes_->stuck, 0);
+  }
+
+  void enterAgainSearchesAgain() {
+    OpenByChooser(Write("base.dat", NumberedBase(3)));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowActive(&Find()));
+    Find().F->setText(QStringLiteral("нигде"));
+    Find().Button1->setFocus();
+    QTest::keyClick(Find().Button1, Qt::Key_Return);
+    QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Достигнут конец файла!"});
+    ExpectActive(&Find());
+    // The second Enter is a real key: it goes where the window manager put the focus.
+    x11::PressKey("Return");
+    QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
+    QCOMPARE(boxes_->TakeTexts(), QStringList{"Достигнут конец файла!"});
+    QCOMPARE(Main().NumL->text(), QStringLiteral("1"));
+  }
+
+  void theFirstClickAfterTypingInTheChooserActs() {
+    const QString path = Write("base1.dat", NumberedBase(3));
+    bool completer_shown = false;
+    boxes_->Then([&](QWidget* chooser) {
+      QLineEdit* name = NameField(chooser);
+      QVERIFY(name != nullptr);
+      // As a person types: the chooser reads the folders on the way meanwhile.
+      QTest::keyClicks(name, path, Qt::NoModifier, 20);
+      QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+      completer_shown = true;
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    QVERIFY(completer_shown);
+    ExpectActive(&Main());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QCOMPARE(x11::ViewablePopups(), QList<unsigned>());
+    x11::ClickAt(Main().Next->mapToGlobal(Main().Next->rect().center()));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("2"));
+  }
+
+  void boxFrameIsCentredOnTheScreen_data() {
+    QTest::addColumn<bool>("error");
+    QTest::newRow("message box") << false;
+    QTest::newRow("error box") << true;
+  }
+
+  void boxFrameIsCentredOnTheScreen() {
+    QFETCH(bool, error);
+    QPoint centre;
+    if (error) {
+      boxes_->ThenChoose(PathOf("missing.dat"));
+    }
+    boxes_->Then([&](QWidget* box) {
+      ExpectModalActive(box);
+      const QRect screen = box->screen()->geometry();
+      const QPoint middle(screen.x() + screen.width() / 2, screen.y() + screen.height() / 2);
+      QTRY_VERIFY2(
+          (x11::FrameOnScreen(x11::WindowOf(box)).center() - middle).manhattanLength() <= 2,
+          qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                         .arg(x11::FrameOnScreen(x11::WindowOf(box)).x())
+                         .arg(x11::FrameOnScreen(x11::WindowOf(box)).y())
+                         .arg(x11::FrameOnScreen(x11::WindowOf(box)).width())
+                         .arg(x11::FrameOnScreen(x11::WindowOf(box)).height())));
+      centre = x11::FrameOnScreen(x11::WindowOf(box)).center();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    if (error) {
+      QTest::keyClick(&Main(), Qt::Key_F2);
+    } else {
+      QTest::mouseClick(Main().Next, Qt::LeftButton);
+    }
+    QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
+    QTRY_VERIFY(!centre.isNull());
+  }
+
+  void theWholeCaptionFitsInAShortBox() {
+    // The same caption over a box as wide as a long text needs shows it whole: a short box must
+    // show the same pixels from its left edge to the end of the caption.
+    QImage wide;
+    QImage short_box;
+    int short_width = 0;
+    for (QImage* strip : {&wide, &short_box}) {
+      boxes_->Then([&, strip](QWidget* box) {
+        ExpectModalActive(box);
+        QTest::qWait(100);  // the window manager draws the title bar once it is focused
+        *strip = TitleBar(box);
+        short_width = box->width();
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+    }
+    ShowLater(QString(90, u'ж'));
+    QTRY_VERIFY(!wide.isNull());
+    ShowLater(QStringLiteral("Достигнут конец файла!"));
+    QTRY_VERIFY(!short_box.isNull());
+
+    // The caption in the wide box: the columns between its icon and its buttons that differ from
+    // the bar's plain background.
+    const int plain = wide.width() / 8;
+    int first = -1;
+    int last = -1;
+    for (int x = plain; x < wide.width() - 100; ++x) {
+      if (!SameColumn(wide, x, wide, plain)) {
+        first = first < 0 ? x : first;
+        last = x;
+      }
+    }
+    QVERIFY2(first > plain && last - first > 100,
+             qPrintable(QStringLiteral("%1-%2").arg(first).arg(last)));
+    // The short box shows the same columns somewhere in its title bar.
+    const int caption = last - first + 1;
+    bool whole = false;
+    for (int offset = 0; !whole && offset + caption <= short_box.width(); ++offset) {
+      whole = true;
+      for (int x = 0; whole && x < caption; ++x) {
+        whole = SameColumn(wide, first + x, short_box, offset + x);
+      }
+    }
+    QVERIFY2(whole,
+             qPrintable(QStringLiteral("caption %1 px, box %2 px").arg(caption).arg(short_width)));
+  }
+
+  void boxAsksForACloseBoxOnlyAndShowsNoIcon() {
+    bool done = false;
+    boxes_->Then([&](QWidget* box) {
+      ExpectModalActive(box);
+      const unsigned window = x11::WindowOf(box);
+      QCOMPARE(x11::AtomName(x11::Property32(window, "_NET_WM_WINDOW_TYPE").value(0)),
+               QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"));
+      // Transient for the whole program rather than one window: the window manager would
+      // minimise that window along with the box.
+      QCOMPARE(x11::Property32(window, "WM_TRANSIENT_FOR"),
+               x11::Property32(window, "WM_CLIENT_LEADER"));
+      // Motif: functions and decorations given (3), move and close (4 | 32), border and title
+      // (2 | 8).
+      QCOMPARE(x11::Property32(window, "_MOTIF_WM_HINTS").mid(0, 3),
+               (QList<unsigned>{3, 4 | 32, 2 | 8}));
+      QTest::qWait(100);  // the window manager draws the title bar once it is focused
+      // Where the window manager puts the icon, at the left end of the bar, there is only the
+      // bar's plain background.
+      const QImage bar = TitleBar(box);
+      for (int x = 2; x < 24; ++x) {
+        QVERIFY2(SameColumn(bar, x, bar, 30), qPrintable(QString::number(x)));
+      }
+      QTest::keyClick(box, Qt::Key_Return);
+      done = true;
+    });
+    ShowLater(QStringLiteral("Достигнут конец файла!"));
+    QTRY_VERIFY(done);
+  }
+
+  void qtsOwnTextsAreRussian() {
+    QStringList english;
+    boxes_->Then([&](QWidget* chooser) {
+      QVERIFY(HasCyrillic(chooser->windowTitle()));
+      for (QLabel* label : chooser->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty() && !HasCyrillic(label->text())) {
+          english << label->text();
+        }
+      }
+      for (QAbstractButton* button : chooser->findChildren<QAbstractButton*>()) {
+        for (const QString& text : {button->text(), button->toolTip()}) {
+          if (button->isVisible() && !text.isEmpty() && !HasCyrillic(text)) {
+            english << text;
+          }
+        }
+      }
+      QTest::keyClick(chooser, Qt::Key_Escape);
+    });
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    QTRY_COMPARE(boxes_->choosers_seen, 1);
+    QCOMPARE(english, QStringList());
+
+    const std::unique_ptr<QMenu> menu(Main().Question->createStandardContextMenu());
+    for (QAction* item : menu->actions()) {
+      QVERIFY2(item->isSeparator() || HasCyrillic(item->text()), qPrintable(item->text()));
+    }
+  }
+
+  void theChooserIsBuiltOnTheFirstF2AndKept() {
+    QCOMPARE(Main().findChild<QFileDialog*>(), nullptr);
+    QList<QWidget*> choosers;
+    for (int i = 0; i < 2; ++i) {
+      boxes_->Then([&](QWidget* chooser) {
+        choosers << chooser;
+        QTest::keyClick(chooser, Qt::Key_Escape);
+      });
+      QTest::keyClick(&Main(), Qt::Key_F2);
+      QTRY_COMPARE(choosers.size(), i + 1);
+      QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+    QCOMPARE(choosers.at(0), choosers.at(1));
+    QCOMPARE(Main().findChildren<QFileDialog*>().size(), 1);
+  }
+
+  void aCancelledChooserIsForgotten_data() {
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("after a choice") << true;
+    QTest::newRow("before any choice") << false;
+  }
+
+  void aCancelledChooserIsForgotten() {
+    QFETCH(bool, chosen);
+    const QString base = Write("base7.dat", NumberedBase(2));
+    QVERIFY(QDir().mkpath(PathOf("elsewhere")));
+    const QString all = QStringLiteral("Все базы данных (*.dat) (*.dat)");
+    struct Offered {
+      QString folder, name, filter;
+    };
+    Offered offered;
+    auto take = [&](QFileDialog* chooser) {
+      offered = {QDir(chooser->directory()).absolutePath(), NameField(chooser)->text(),
+                 chooser->selectedNameFilter()};
+    };
+    if (chosen) {
+      boxes_->Then([&](QWidget* modal) {
+        QFileDialog* chooser = AsChooser(modal);
+        chooser->selectNameFilter(all);
+        chooser->selectFile(base);
+        NameField(chooser)->setText(base);
+        static_cast<QDialog*>(chooser)->accept();
+      });
+      QTest::keyClick(&Main(), Qt::Key_F2);
+      QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+      QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    } else {
+      boxes_->Then([&](QWidget* modal) {
+        take(AsChooser(modal));
+        QTest::keyClick(modal, Qt::Key_Escape);
+      });
+      QTest::keyClick(&Main(), Qt::Key_F2);
+      QTRY_VERIFY(!offered.filter.isEmpty());
+      QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+    const Offered first = chosen
+                              ? Offered{QFileInfo(base).absolutePath(), QStringLiteral("base7.dat"),
+                                        QStringLiteral("Все базы данных (*.dat)")}
+                              : offered;
+
+    // Another folder, a typed name and the other filter, then Esc.
+    boxes_->Then([&](QWidget* modal) {
+      QFileDialog* chooser = AsChooser(modal);
+      QLineEdit* name = NameField(chooser);
+      chooser->setDirectory(PathOf("elsewhere"));
+      QTRY_COMPARE(QDir(chooser->directory()).absolutePath(), PathOf("elsewhere"));
+      name->selectAll();
+      QTest::keyClicks(name, QStringLiteral("typed"));
+      chooser->selectNameFilter(chooser->nameFilters().value(chosen ? 0 : 1));
+      QTest::keyClick(name, Qt::Key_Escape);
+    });
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    QTRY_COMPARE(boxes_->choosers_seen, 2);
+
+    offered = {};
+    boxes_->Then([&](QWidget* modal) {
+      take(AsChooser(modal));
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    PressShortcut(&Main(), Qt::Key_F2);
+    QTRY_VERIFY(!offered.filter.isEmpty());
+    QCOMPARE(offered.folder, first.folder);
+    QCOMPARE(offered.name, first.name);
+    QCOMPARE(offered.filter, first.filter);
+  }
+
+  void aMinimisedModalWindowComesBackWhenTheUserTurnsToTheProgram_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("chooser");
+    QTest::addColumn<bool>("by_title_bar");
+    QTest::newRow("box over the main window, its title bar clicked") << "main" << false << true;
+    QTest::newRow("box over the search window, its title bar clicked") << "search" << false << true;
+    // The window manager minimises the chooser's owner with it: the user picks the program in
+    // the task list.
+    QTest::newRow("chooser, the program picked in the task list") << "main" << true << false;
+  }
+
+  void aMinimisedModalWindowComesBackWhenTheUserTurnsToTheProgram() {
+    QFETCH(QString, window);
+    QFETCH(bool, chooser);
+    QFETCH(bool, by_title_bar);
+    QWidget* blocked = StartIn(window);
+    ExpectActive(blocked);
+    const QRect frame = x11::FrameOnScreen(x11::WindowOf(blocked));
+    bool done = false;
+    boxes_->Then([&](QWidget* modal) {
+      ExpectModalActive(modal);
+      bool minimised = false;
+      const QMetaObject::Connection seen = connect(
+          modal->windowHandle(), &QWindow::windowStateChanged,
+          [&](Qt::WindowState state) { minimised = minimised || state == Qt::WindowMinimized; });
+      x11::Minimise(x11::WindowOf(modal));
+      QTRY_VERIFY(minimised);
+      disconnect(seen);
+      if (by_title_bar) {
+        x11::ClickAt(TitleBarOf(blocked));
+      } else {
+        QTRY_COMPARE(x11::WmState(x11::WindowOf(blocked)), QStringLiteral("Iconic"));
+        x11::Activate(x11::WindowOf(blocked));
+      }
+      QTRY_COMPARE(x11::WmState(x11::WindowOf(modal)), QStringLiteral("Normal"));
+      ExpectModalActive(modal);
+      QTRY_VERIFY(!modal->isMinimized());
+      x11::PressKey(chooser ? "Escape" : "Return");
+      QTRY_VERIFY(!modal->isVisible());
+      done = true;
+    });
+    if (chooser) {
+      QTest::keyClick(blocked, Qt::Key_F2);
+    } else {
+      QWidget* button = window == "main" ? static_cast<QWidget*>(Main().Next) : Find().Button1;
+      QTest::keyClick(button, Qt::Key_Space);
+    }
+    QTRY_VERIFY(done);
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    boxes_->TakeTexts();
+    // The program answers the next command. The window manager may still be growing the
+    // restored window's frame on screen when it has already made it active.
+    ExpectActive(blocked);
+    QTRY_VERIFY(x11::IsViewable(x11::WindowOf(blocked)));
+    QTRY_COMPARE(x11::FrameOnScreen(x11::WindowOf(blocked)), frame);
+    QWidget* button = window == "main" ? static_cast<QWidget*>(Main().Next) : Find().Button1;
+    x11::ClickAt(button->mapToGlobal(button->rect().center()));
+    QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
+    QCOMPARE(boxes_->stuck, 0);
+  }
+
+ private:
+  // Shows a message box with `text` once the test has returned to the event loop.
+  void ShowLater(const QString& text) {
+    QMetaObject::invokeMethod(
+        &Main(), [this, text] { Main().ShowMessage(text.toStdString()); }, Qt::QueuedConnection);
+  }
+};
+
+WINDOW_TEST(ModalWindowTest)
+#include "ModalWindowTest.moc"

@@ -1,0 +1,211 @@
+#include "ui/tests/X11.h"
+
+#include <xcb/xcb.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QWidget>
+#include <QWindow>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace x11 {
+namespace {
+
+xcb_connection_t* Connection() {
+  auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x != nullptr ? x->connection() : nullptr;
+}
+
+xcb_window_t Root() {
+  return xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
+}
+
+template <typename Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_atom_t Atom(const char* name) {
+  Owned<xcb_intern_atom_reply_t> reply(
+      xcb_intern_atom_reply(
+          Connection(), xcb_intern_atom(Connection(), 0, static_cast<uint16_t>(strlen(name)), name),
+          nullptr),
+      &std::free);
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+Owned<xcb_get_property_reply_t> Property(xcb_window_t window, const char* name) {
+  return {xcb_get_property_reply(Connection(),
+                                 xcb_get_property(Connection(), 0, window, Atom(name),
+                                                  XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                                 nullptr),
+          &std::free};
+}
+
+// Sends the client message `type` about `window` to the root window, where the window manager
+// takes the requests of pagers and task lists.
+void AskWindowManager(xcb_window_t window, const char* type, uint32_t first, uint32_t second) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom(type);
+  message.data.data32[0] = first;
+  message.data.data32[1] = second;
+  xcb_send_event(Connection(), 0, Root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(Connection());
+}
+
+}  // namespace
+
+unsigned WindowOf(const QWidget* widget) {
+  return widget->windowHandle() != nullptr ? static_cast<unsigned>(widget->windowHandle()->winId())
+                                           : 0;
+}
+
+QList<unsigned> Property32(unsigned window, const char* name) {
+  auto reply = Property(window, name);
+  QList<unsigned> values;
+  if (reply && reply->format == 32) {
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i) {
+      values << data[i];
+    }
+  }
+  return values;
+}
+
+QStringList Atoms(unsigned window, const char* name) {
+  QStringList names;
+  for (unsigned atom : Property32(window, name)) {
+    names << AtomName(atom);
+  }
+  return names;
+}
+
+void SetAtoms(unsigned window, const char* name, const QStringList& atoms) {
+  std::vector<xcb_atom_t> values;
+  for (const QString& atom : atoms) {
+    values.push_back(Atom(atom.toLatin1().constData()));
+  }
+  xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, window, Atom(name), XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(values.size()), values.data());
+  xcb_flush(Connection());
+}
+
+QString Text(unsigned window, const char* name) {
+  auto reply = Property(window, name);
+  if (!reply || reply->format != 8) {
+    return {};
+  }
+  return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()));
+}
+
+QString AtomName(unsigned atom) {
+  Owned<xcb_get_atom_name_reply_t> reply(
+      xcb_get_atom_name_reply(Connection(), xcb_get_atom_name(Connection(), atom), nullptr),
+      &std::free);
+  if (!reply) {
+    return {};
+  }
+  return QString::fromLatin1(xcb_get_atom_name_name(reply.get()),
+                             xcb_get_atom_name_name_length(reply.get()));
+}
+
+unsigned ActiveWindow() {
+  auto reply = Property(Root(), "_NET_ACTIVE_WINDOW");
+  if (!reply || xcb_get_property_value_length(reply.get()) < 4) {
+    return 0;
+  }
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+QString WmState(unsigned window) {
+  const QList<unsigned> state = Property32(window, "WM_STATE");
+  switch (state.value(0)) {
+    case 1:
+      return QStringLiteral("Normal");
+    case 3:
+      return QStringLiteral("Iconic");
+    default:
+      return QStringLiteral("Withdrawn");
+  }
+}
+
+bool IsViewable(unsigned window) {
+  Owned<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(Connection(), xcb_get_window_attributes(Connection(), window),
+                                      nullptr),
+      &std::free);
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+QRect FrameOnScreen(unsigned window) {
+  // The frame is the window manager's child of the root that holds `window`.
+  xcb_window_t frame = window;
+  for (;;) {
+    Owned<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), frame), nullptr),
+        &std::free);
+    if (!tree || tree->parent == tree->root) {
+      break;
+    }
+    frame = tree->parent;
+  }
+  Owned<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), frame), nullptr),
+      &std::free);
+  if (!geometry) {
+    return {};
+  }
+  return {geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+          geometry->height + 2 * geometry->border_width};
+}
+
+QList<unsigned> ViewablePopups() {
+  QList<unsigned> popups;
+  for (QWindow* window : QGuiApplication::allWindows()) {
+    if (window->handle() == nullptr) {
+      continue;
+    }
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    Owned<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(Connection(), xcb_get_window_attributes(Connection(), id),
+                                        nullptr),
+        &std::free);
+    if (attributes && attributes->override_redirect &&
+        attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+      popups << id;
+    }
+  }
+  return popups;
+}
+
+void Minimise(unsigned window) {
+  // ICCCM: WM_CHANGE_STATE with IconicState.
+  AskWindowManager(window, "WM_CHANGE_STATE", 3, 0);
+}
+
+void Activate(unsigned window) {
+  // 2: from a pager, the user's own choice.
+  AskWindowManager(window, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME);
+}
+
+void ClickAt(const QPoint& point) {
+  // Through the X server's test extension, so that the window manager sees it as a person's.
+  QProcess::execute(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QString::number(point.x()),
+                     QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void PressKey(const char* name) {
+  QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(name)});
+}
+
+}  // namespace x11

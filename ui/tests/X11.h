@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QPoint;
+class QWidget;
+
+// What the X server and the window manager say about the program's windows, and what a person
+// does to them through the window manager. Read and written over the program's own X connection;
+// needs the xcb platform.
+namespace x11 {
+
+// The X window of a top-level widget; 0 before it has one.
+unsigned WindowOf(const QWidget* widget);
+
+// The 32-bit values of the property `name` of `window` (cardinals, atoms, windows).
+QList<unsigned> Property32(unsigned window, const char* name);
+// The name of an atom.
+QString AtomName(unsigned atom);
+// An atom-list property as the atoms' names.
+QStringList Atoms(unsigned window, const char* name);
+// Replaces an atom-list property.
+void SetAtoms(unsigned window, const char* name, const QStringList& atoms);
+// A UTF-8 text property; empty when the window has none.
+QString Text(unsigned window, const char* name);
+
+// The window the window manager calls active (_NET_ACTIVE_WINDOW).
+unsigned ActiveWindow();
+// The ICCCM state the window manager gives `window`: "Normal", "Iconic" or "Withdrawn" (also
+// when it has no WM_STATE).
+QString WmState(unsigned window);
+// Whether `window` is mapped and all its ancestors are, so that a click can reach it.
+bool IsViewable(unsigned window);
+// The frame the window manager put round `window`, in screen coordinates.
+QRect FrameOnScreen(unsigned window);
+// The windows of the program that are on screen without the window manager: pop-ups left open.
+QList<unsigned> ViewablePopups();
+
+// Asks the window manager to minimise `window`, as `xdotool windowminimize` does.
+void Minimise(unsigned window);
+// Asks the window manager to activate `window` as a task list or pager does when the user picks
+// it: restored when minimised, raised and focused.
+void Activate(unsigned window);
+// A real click of the left mouse button at `point` on the screen, on whatever is there.
+void ClickAt(const QPoint& point);
+// A real press of the key `name` ("Return"), into whichever window has the keyboard focus.
+void PressKey(const char* name);
+
+}  // namespace x11
