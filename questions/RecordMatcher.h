@@ -19,12 +19,12 @@ std::string_view MatchKernelName(MatchKernel kernel);
 // Whether this processor can run `kernel`.
 bool MatchKernelSupported(MatchKernel kernel);
 
-// The kernel that FirstMatchingRecord uses: the fastest one this processor runs, unless
+// The kernel that RecordMatcher::FirstMatch uses: the fastest one this processor runs, unless
 // SelectMatchKernel chose another.
 MatchKernel SelectedMatchKernel();
 
-// Makes FirstMatchingRecord use `kernel` from now on, so that tests and benchmarks can run each
-// one. Returns false and changes nothing when this processor cannot run it. Not thread-safe.
+// Makes RecordMatcher::FirstMatch use `kernel` from now on, so that tests and benchmarks can run
+// each one. Returns false and changes nothing when this processor cannot run it. Not thread-safe.
 bool SelectMatchKernel(MatchKernel kernel);
 
 // Whether `text` fits into at least one field the options test, that is whether any record can
