@@ -264,11 +264,7 @@ void TApplication::ReturnToModal() {
   for (QWindow* window : topLevelWindows()) {
     if (window->handle() != nullptr && window->winId() == x_focus_ &&
         IsBlockedBy(window, modal->windowHandle())) {
-      if (modal->isMinimized()) {
-        modal->showNormal();
-      }
-      modal->raise();
-      modal->activateWindow();
+      desktop::ShowActive(*modal);
       return;
     }
   }
