@@ -18,14 +18,6 @@ namespace {
 // processor's cache while it is scanned.
 constexpr std::int64_t ScanBlockRecords = 726;
 
-}  // namespace
-
-bool FieldContains(std::string_view field, std::string_view text) {
-  return field.find(text) != std::string_view::npos;
-}
-
-namespace {
-
 // The match test on the decoded texts of one record, as the record reader gives them.
 bool TextsContain(const QuestionTexts& texts, std::string_view text, bool in_questions,
                   bool in_variants) {
@@ -38,6 +30,10 @@ bool TextsContain(const QuestionTexts& texts, std::string_view text, bool in_que
 }
 
 }  // namespace
+
+bool FieldContains(std::string_view field, std::string_view text) {
+  return field.find(text) != std::string_view::npos;
+}
 
 void ViewerState::FindNext(std::string_view text, bool in_questions, bool in_variants) {
   if (no_file_open_) {
