@@ -35,6 +35,12 @@ class DesktopTest : public QObject, private WindowFixture {
   QWidget& Secondary(const QString& name) {
     return name == QLatin1String("search") ? static_cast<QWidget&>(Find()) : About();
   }
+  // One row for each of the two secondary windows, by the name Secondary() takes.
+  static void SecondaryWindowRows() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("search window") << "search";
+    QTest::newRow("About window") << "about";
+  }
   // Where the find button puts the search window: below the main window's frame.
   QPoint BelowMain() {
     const QRect main = Main().frameGeometry();
@@ -75,11 +81,7 @@ class DesktopTest : public QObject, private WindowFixture {
   void init() { QVERIFY(StartProgram()); }
   void cleanup() { StopProgram(); }
 
-  void secondaryWindowsCannotBeMinimised_data() {
-    QTest::addColumn<QString>("window");
-    QTest::newRow("search window") << "search";
-    QTest::newRow("About window") << "about";
-  }
+  void secondaryWindowsCannotBeMinimised_data() { SecondaryWindowRows(); }
 
   void secondaryWindowsCannotBeMinimised() {
     QFETCH(QString, window);
@@ -93,11 +95,7 @@ class DesktopTest : public QObject, private WindowFixture {
     QVERIFY(!shown.isMinimized());
   }
 
-  void secondaryWindowsAreActiveWhenShownAndWhenClicked_data() {
-    QTest::addColumn<QString>("window");
-    QTest::newRow("search window") << "search";
-    QTest::newRow("About window") << "about";
-  }
+  void secondaryWindowsAreActiveWhenShownAndWhenClicked_data() { SecondaryWindowRows(); }
 
   // The hint that takes minimising away must leave the window one that the user can work in.
   void secondaryWindowsAreActiveWhenShownAndWhenClicked() {
