@@ -341,10 +341,16 @@ bool SelectMatchKernel(MatchKernel kernel) {
   return true;
 }
 
+namespace {
+
+// Whether `text` fits into at least one field the options test, that is whether any record can
+// match at all.
 bool CanMatch(std::string_view text, bool in_questions, bool in_variants) {
   return (in_questions && text.size() <= QuestionFieldSize) ||
          (in_variants && text.size() <= VariantFieldSize);
 }
+
+}  // namespace
 
 RecordMatcher::RecordMatcher(std::string_view text, bool in_questions, bool in_variants)
     : can_match_(CanMatch(text, in_questions, in_variants)) {

@@ -27,10 +27,6 @@ MatchKernel SelectedMatchKernel();
 // each one. Returns false and changes nothing when this processor cannot run it. Not thread-safe.
 bool SelectMatchKernel(MatchKernel kernel);
 
-// Whether `text` fits into at least one field the options test, that is whether any record can
-// match at all.
-bool CanMatch(std::string_view text, bool in_questions, bool in_variants);
-
 class RecordPattern;
 
 // A search text and the fields to look in, prepared once for the blocks of a whole scan. It refers
