@@ -7,7 +7,8 @@ packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev
-  xvfb xauth openbox x11-utils xdotool
+  xvfb xauth x11-utils xdotool dbus-daemon
+  openbox xfwm4 mutter kwin-x11 kwin-style-breeze
   weston xwayland qt6-wayland
   fonts-liberation2 fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev lintian file

@@ -1,14 +1,41 @@
 #!/usr/bin/env bash
-# Runs a command in a private X11 session: Xvfb on a free display and the openbox window manager,
-# so that windows get real frames, positions and focus. Stops both when the command ends. Inside a
-# session that this script started, the command runs in that one. Without Xvfb or openbox it says
-# so in one line and exits with 77, which the window tests report as skipped.
+# Runs a command in a private X11 session: Xvfb on a free display and a real window manager, so
+# that windows get real frames, positions and focus. Stops the session, the window manager and
+# everything they started when the command ends.
+#
+#   with-x11.sh [--wm openbox|xfwm4|mutter|kwin] COMMAND [ARG...]
+#
+# The window manager is openbox unless --wm or VIEWER_WM names another; the command sees its name
+# in VIEWER_WM. Inside a session that this script started, the command runs in that one. Without
+# Xvfb or the window manager it says so in one line and exits with 77, which the window tests
+# report as skipped; a window manager that is there but does not come up is a failure (exit 1).
 set -euo pipefail
+
+wm=${VIEWER_WM:-openbox}
+if [ "${1:-}" = "--wm" ]; then
+  wm=${2:?with-x11: --wm needs a window manager}
+  shift 2
+fi
 
 if [ -n "${VIEWER_X11_SESSION:-}" ] && [ "${DISPLAY:-}" = "$VIEWER_X11_SESSION" ]; then
   exec "$@"
 fi
-for tool in Xvfb openbox xdpyinfo xprop; do
+
+# The window manager's command line, and the one program it needs.
+case "$wm" in
+  openbox) wm_command=(openbox --sm-disable) ;;
+  xfwm4) wm_command=(xfwm4 --compositor=off --sm-client-disable) ;;
+  mutter) wm_command=(mutter --x11 --sm-disable) ;;
+  # Without compositing, as under Xvfb there is no GPU; the Breeze decoration gives frames.
+  kwin) wm_command=(env KWIN_COMPOSE=N kwin_x11) ;;
+  *)
+    echo "with-x11: unknown window manager '$wm' (openbox, xfwm4, mutter or kwin)" >&2
+    exit 2
+    ;;
+esac
+wm_program=${wm_command[0]}
+[ "$wm_program" = env ] && wm_program=${wm_command[2]}
+for tool in Xvfb "$wm_program" dbus-daemon xdpyinfo xprop; do
   if ! command -v "$tool" >/dev/null; then
     echo "with-x11: $tool is missing; install what the window tests need with" \
       "'sudo bash scripts/deps.sh', or run every test with 'bash scripts/test.sh'" >&2
@@ -17,10 +44,25 @@ for tool in Xvfb openbox xdpyinfo xprop; do
 done
 
 logdir=$(mktemp -d)
+# Every process that the session starts, the window manager's helpers and the services its bus
+# starts included, inherits this mark; at the end the script stops those that carry it.
+session_mark="VIEWER_X11_SESSION_MARK=$$-$RANDOM$RANDOM"
+export "${session_mark?}"
 xvfb_pid=
-wm_pid=
 cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  local own=$$ pid
+  for _ in 1 2; do
+    for environ in /proc/[0-9]*/environ; do
+      pid=${environ#/proc/}
+      pid=${pid%/environ}
+      [ "$pid" = "$own" ] && continue
+      [ "$pid" = "${BASHPID:-}" ] && continue
+      if grep -qzxF "$session_mark" "$environ" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+      fi
+    done
+    sleep 0.2
+  done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$logdir"
@@ -30,12 +72,15 @@ trap cleanup EXIT
 # A display whose socket and lock file are both free; another session may take it between the look
 # and the start, and then the next one is tried.
 display=
-for n in $(seq 90 140); do
+for n in $(seq 90 160); do
   [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ] || continue
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$logdir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 1 200); do
     kill -0 "$xvfb_pid" 2>/dev/null || break
+    # The display is ours only when our Xvfb holds its lock: another session may have won it.
+    owner=$( { tr -dc "0-9" <"/tmp/.X$n-lock"; } 2>/dev/null || true)
+    [ "$owner" = "$xvfb_pid" ] || { sleep 0.05; continue; }
     if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
       display=$n
       break
@@ -51,14 +96,47 @@ done
 
 export DISPLAY=":$display"
 export VIEWER_X11_SESSION=$DISPLAY
-openbox --sm-disable >"$logdir/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 1 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.05
-done
-
+export VIEWER_WM=$wm
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$logdir/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-"$@"
+# The window manager, and the services that its bus starts, keep their settings in a home of the
+# session's own: nothing of the user's is read or written. The command gets the user's back.
+if [ -n "${XDG_CONFIG_HOME+set}" ]; then
+  command_env=(HOME="$HOME" XDG_CONFIG_HOME="$XDG_CONFIG_HOME")
+else
+  command_env=(-u XDG_CONFIG_HOME HOME="$HOME")
+fi
+export HOME="$logdir/home" XDG_CONFIG_HOME="$logdir/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+# A session bus of its own: mutter and KWin want one, and nothing reaches the user's.
+DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --nopidfile --print-address=1 \
+  --address="unix:path=$XDG_RUNTIME_DIR/bus")
+export DBUS_SESSION_BUS_ADDRESS
+
+"${wm_command[@]}" >"$logdir/wm.log" 2>&1 &
+wm_pid=$!
+ready=
+for _ in $(seq 1 400); do
+  kill -0 "$wm_pid" 2>/dev/null || break
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+  if [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME >/dev/null 2>&1; then
+    ready=1
+    break
+  fi
+  sleep 0.05
+done
+if [ -z "$ready" ]; then
+  echo "with-x11: the window manager $wm did not come up" >&2
+  cat "$logdir/wm.log" >&2
+  exit 1
+fi
+
+# The tests type through the X server's test extension. Its first key makes that keyboard the
+# current one, and a window manager that then takes up the new keyboard's map (mutter) lets that
+# key by: so the first key is one that does nothing, pressed now.
+if command -v xdotool >/dev/null; then
+  xdotool key shift >/dev/null 2>&1 || true
+fi
+
+env "${command_env[@]}" "$@"

@@ -23,8 +23,9 @@ namespace {
 // The frame that the window manager gives a window of the program, as far as one is known.
 QMargins FrameOfAnyWindow() {
   for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (window->isExposed() && !window->frameMargins().isNull()) {
-      return window->frameMargins();
+    const QMargins frame = window->isExposed() ? desktop::FrameExtents(*window) : QMargins();
+    if (!frame.isNull()) {
+      return frame;
     }
   }
   return {};
@@ -105,17 +106,20 @@ class TBox final : public QMessageBox {
     setFixedSize(needed, height);
   }
 
-  // A window's position is that of its frame; the frame is guessed from another window of the
-  // program until the window manager has framed this one.
+  // The frame is guessed from another window of the program until the window manager has framed
+  // this one. The box is placed by its own top-left corner, which every window manager keeps
+  // where it is asked to; where a frame's corner is asked for, window managers differ in how
+  // they read the frame.
   void Centre() {
-    const QMargins frame = windowHandle()->frameMargins().isNull() ? FrameOfAnyWindow()
-                                                                   : windowHandle()->frameMargins();
-    const QSize outer = (size_.isValid() ? size_ : size()).grownBy(frame);
+    const QMargins told = desktop::FrameExtents(*windowHandle());
+    const QMargins frame = told.isNull() ? FrameOfAnyWindow() : told;
+    const QSize inner = size_.isValid() ? size_ : size();
+    const QSize outer = inner.grownBy(frame);
     const QRect area = screen()->geometry();
-    const QPoint place(area.x() + (area.width() - outer.width()) / 2,
-                       area.y() + (area.height() - outer.height()) / 2);
-    if (pos() != place) {
-      move(place);
+    const QPoint place(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
+                       area.y() + (area.height() - outer.height()) / 2 + frame.top());
+    if (geometry().topLeft() != place) {
+      setGeometry(QRect(place, inner));
     }
   }
 
@@ -189,6 +193,12 @@ int ExecModal(QDialog& dialog) {
       WorkWindow() != nullptr ? WorkWindow().data() : QApplication::activeWindow();
   const QPointer<QWidget> control = window != nullptr ? window->focusWidget() : nullptr;
   dialog.setWindowModality(Qt::ApplicationModal);
+  // Owned by the window the user works in: every window manager gives the focus to a new window
+  // that belongs to the active one, keeps it in front of it, and hands the focus back to it
+  // when the box closes.
+  if (window != nullptr && window->windowHandle() != nullptr) {
+    desktop::BelongTo(dialog, *window);
+  }
   const int result = dialog.exec();
   // A pop-up grabs the pointer and the keyboard: left over, it would swallow the next click.
   while (QWidget* popup = QApplication::activePopupWidget()) {

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace desktop {
 namespace {
@@ -44,6 +43,15 @@ ReplyPtr<xcb_get_property_reply_t> Property(xcb_connection_t* connection, WId wi
       nullptr));
 }
 
+// The latest server time that an event told the program: the moment of the user's latest doing
+// as far as the program knows, a click or key of its own or the window manager's activation of
+// one of its windows.
+xcb_timestamp_t latest_time = XCB_CURRENT_TIME;
+
+xcb_window_t Root(xcb_connection_t* connection) {
+  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
 // Whether the window manager keeps `window` minimised (ICCCM's iconic state). Qt's own record of
 // it now and then misses a minimising that the window manager did on its own.
 bool Iconic(const QWidget& window) {
@@ -60,23 +68,9 @@ bool Iconic(const QWidget& window) {
 
 }  // namespace
 
-void OfferNoMinimise(QWidget& window) {
-  xcb_connection_t* connection = Connection();
-  if (connection == nullptr) {
-    return;
-  }
-  const WId id = window.winId();
-  const xcb_atom_t type_property = Atom(connection, "_NET_WM_WINDOW_TYPE");
-  const auto reply = Property(connection, id, type_property, XCB_ATOM_ATOM, 32);
-  std::vector<xcb_atom_t> types{Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR")};
-  if (reply && reply->format == 32) {
-    const auto* qt_types = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    types.insert(types.end(), qt_types, qt_types + xcb_get_property_value_length(reply.get()) / 4);
-  }
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id),
-                      type_property, XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(types.size()),
-                      types.data());
-  xcb_flush(connection);
+void BelongTo(QWidget& window, const QWidget& owner) {
+  window.winId();
+  window.windowHandle()->setTransientParent(owner.window()->windowHandle());
 }
 
 bool IsOnShow(const QWidget& window) {
@@ -85,9 +79,26 @@ bool IsOnShow(const QWidget& window) {
 
 void ShowActive(QWidget& window) {
   if (Iconic(window)) {
-    // Mapping a minimised window asks the window manager to restore it, whatever Qt believes.
+    // Qt does not ask to activate a window that the window manager has unmapped until it is
+    // mapped again. Mapping it asks for it back (ICCCM); the activation request does too, and is
+    // the one that a window manager which keeps minimised windows mapped (mutter) or takes no
+    // map request for them (KWin) honours.
     xcb_connection_t* connection = Connection();
-    xcb_map_window(connection, static_cast<xcb_window_t>(window.winId()));
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_map_window(connection, id);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = Atom(connection, "_NET_ACTIVE_WINDOW");
+    // 1: an application's own request.
+    message.data.data32[0] = 1;
+    message.data.data32[1] = latest_time;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    message.data.data32[2] = focus != nullptr ? static_cast<std::uint32_t>(focus->winId()) : 0;
+    xcb_send_event(connection, 0, Root(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
   }
   window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
@@ -95,6 +106,22 @@ void ShowActive(QWidget& window) {
   // Qt asks for the activation once the window manager has mapped the window.
   window.raise();
   window.activateWindow();
+}
+
+QMargins FrameExtents(const QWindow& window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || window.handle() == nullptr) {
+    return {};
+  }
+  const auto reply = Property(connection, window.winId(), Atom(connection, "_NET_FRAME_EXTENTS"),
+                              XCB_ATOM_CARDINAL, 4);
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16) {
+    return {};
+  }
+  const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  // left, right, top, bottom
+  return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
+                  static_cast<int>(extents[1]), static_cast<int>(extents[3]));
 }
 
 void AskForCloseBoxOnly(const QWindow& window) {
@@ -120,6 +147,15 @@ InputEvent ReadInputEvent(const QByteArray& type, const void* message) {
   }
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   switch (event->response_type & 0x7f) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+    case XCB_BUTTON_RELEASE:
+    case XCB_MOTION_NOTIFY:
+      latest_time = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
+      break;
+    case XCB_PROPERTY_NOTIFY:
+      latest_time = reinterpret_cast<const xcb_property_notify_event_t*>(event)->time;
+      break;
     case XCB_FOCUS_IN: {
       // A focus that follows the pointer into a window is not the window's own.
       const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
@@ -135,8 +171,11 @@ InputEvent ReadInputEvent(const QByteArray& type, const void* message) {
       }
       break;
     }
-    case XCB_BUTTON_PRESS:
-      return {InputEvent::Took, reinterpret_cast<const xcb_button_press_event_t*>(event)->event};
+    case XCB_BUTTON_PRESS: {
+      const auto* press = reinterpret_cast<const xcb_button_press_event_t*>(event);
+      latest_time = press->time;
+      return {InputEvent::Took, press->event};
+    }
     default:
       break;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <qwindowdefs.h>
 
 class QByteArray;
@@ -10,19 +11,26 @@ class QWindow;
 // X server directly, where Qt offers no way. On another platform each call does what Qt alone can.
 namespace desktop {
 
-// Asks the window manager not to offer minimising `window`, a top-level window without a minimise
-// box. On X11 the window is created here, and its window type is given one that window managers
-// do not minimise (a torn-off toolbar) ahead of the type Qt chose, which stays for the window
-// managers that do not know it; Qt's Motif hints already leave minimising out. Window managers
-// give such a window no focus of their own when it appears: ShowActive activates it.
-void OfferNoMinimise(QWidget& window);
+// Makes `window`, a top-level window of its own, belong to `owner` for the window manager
+// (ICCCM's transient owner): every window manager keeps it in front of its owner, minimises and
+// restores it with its owner, and frames it by the window type that Qt gives it. Qt's own
+// parent would be no good: the owner's doings would reach the window's focus and activation.
+// `owner` must have its native window.
+void BelongTo(QWidget& window, const QWidget& owner);
 
 // Whether a secondary window is on show: visible and not minimised. A window that the window
-// manager minimised anyway counts as hidden.
+// manager minimised, alone or with the window it belongs to, counts as hidden.
 bool IsOnShow(const QWidget& window);
 
-// Shows `window` raised and active, restoring it when the window manager has minimised it.
+// Shows `window` raised and active, restoring it when the window manager has minimised it. A
+// minimised window is asked back from the window manager as a task list asks, stamped with the
+// latest server time that ReadInputEvent saw, so that its focus-stealing prevention takes it for
+// the user's doing.
 void ShowActive(QWidget& window);
+
+// The frame that the window manager put round `window` (_NET_FRAME_EXTENTS, which every window
+// manager of the freedesktop standard sets); null margins while it has told none.
+QMargins FrameExtents(const QWindow& window);
 
 // Tells the window manager, before it frames `window`, that it may be moved and closed and
 // nothing else, with a border and a title bar and no window menu, minimise or maximise button.
@@ -41,7 +49,8 @@ struct InputEvent {
   Kind kind = Other;
   WId window = 0;
 };
-// Reads an event given to a QAbstractNativeEventFilter.
+// Reads an event given to a QAbstractNativeEventFilter, and keeps the server time of every event
+// that carries one for ShowActive.
 InputEvent ReadInputEvent(const QByteArray& type, const void* message);
 
 }  // namespace desktop
