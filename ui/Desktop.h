@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QMargins>
 #include <qwindowdefs.h>
+
+#include <QMargins>
 
 class QByteArray;
 class QWidget;
