@@ -24,9 +24,9 @@ void OfferNoMinimise(QWidget& window);
 bool IsOnShow(const QWidget& window);
 
 // Shows `window` raised and active, restoring it when the window manager has minimised it. A
-// minimised window is asked back from the window manager as a task list asks, stamped with the
-// latest server time that ReadInputEvent saw, so that its focus-stealing prevention takes it for
-// the user's doing.
+// minimised window is asked back with an application's activation request, stamped with the
+// latest server time that ReadInputEvent saw, so that the window manager's focus-stealing
+// prevention takes it for the user's doing.
 void ShowActive(QWidget& window);
 
 // The frame that the window manager put round `window` (_NET_FRAME_EXTENTS, which every window
