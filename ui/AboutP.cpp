@@ -51,9 +51,10 @@ QLabel* NewAddress(QWidget* parent, const char* text, int x, int y) {
 
 }  // namespace
 
-TForm2::TForm2() : QWidget(nullptr) {
+TForm2::TForm2(const QWidget& owner) : QWidget(nullptr) {
   CreateControls();
   ConnectControls();
+  desktop::BelongTo(*this, owner);
 }
 
 TForm2::~TForm2() = default;
@@ -91,7 +92,6 @@ void TForm2::CreateControls() {
   SpeedButton1->setFocusPolicy(Qt::NoFocus);
   SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
   look::SetTextColour(SpeedButton1, look::Lime);
-  desktop::OfferNoMinimise(*this);
 
   look::SetObjectNames({{Emblem, "Emblem"},
                         {Label1, "Label1"},

@@ -12,7 +12,9 @@ class TForm2 final : public QWidget {
   Q_OBJECT
 
  public:
-  TForm2();
+  // `owner`, the main window, owns the window: it stays in front of it and is minimised and
+  // restored with it.
+  explicit TForm2(const QWidget& owner);
   ~TForm2() override;
 
   QLabel* Emblem;

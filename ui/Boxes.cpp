@@ -193,6 +193,12 @@ int ExecModal(QDialog& dialog) {
       WorkWindow() != nullptr ? WorkWindow().data() : QApplication::activeWindow();
   const QPointer<QWidget> control = window != nullptr ? window->focusWidget() : nullptr;
   dialog.setWindowModality(Qt::ApplicationModal);
+  // Owned by the window the user works in: every window manager gives the focus to a new window
+  // that belongs to the active one, keeps it in front of it, and hands the focus back to it
+  // when the box closes.
+  if (window != nullptr && window->windowHandle() != nullptr) {
+    desktop::BelongTo(dialog, *window);
+  }
   const int result = dialog.exec();
   // A pop-up grabs the pointer and the keyboard: left over, it would swallow the next click.
   while (QWidget* popup = QApplication::activePopupWidget()) {

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace desktop {
 namespace {
@@ -69,23 +68,9 @@ bool Iconic(const QWidget& window) {
 
 }  // namespace
 
-void OfferNoMinimise(QWidget& window) {
-  xcb_connection_t* connection = Connection();
-  if (connection == nullptr) {
-    return;
-  }
-  const WId id = window.winId();
-  const xcb_atom_t type_property = Atom(connection, "_NET_WM_WINDOW_TYPE");
-  const auto reply = Property(connection, id, type_property, XCB_ATOM_ATOM, 32);
-  std::vector<xcb_atom_t> types{Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR")};
-  if (reply && reply->format == 32) {
-    const auto* qt_types = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    types.insert(types.end(), qt_types, qt_types + xcb_get_property_value_length(reply.get()) / 4);
-  }
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id),
-                      type_property, XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(types.size()),
-                      types.data());
-  xcb_flush(connection);
+void BelongTo(QWidget& window, const QWidget& owner) {
+  window.winId();
+  window.windowHandle()->setTransientParent(owner.window()->windowHandle());
 }
 
 bool IsOnShow(const QWidget& window) {

@@ -12,15 +12,15 @@ class QWindow;
 // X server directly, where Qt offers no way. On another platform each call does what Qt alone can.
 namespace desktop {
 
-// Asks the window manager not to offer minimising `window`, a top-level window without a minimise
-// box. On X11 the window is created here, and its window type is given one that window managers
-// do not minimise (a torn-off toolbar) ahead of the type Qt chose, which stays for the window
-// managers that do not know it; Qt's Motif hints already leave minimising out. Window managers
-// give such a window no focus of their own when it appears: ShowActive activates it.
-void OfferNoMinimise(QWidget& window);
+// Makes `window`, a top-level window of its own, belong to `owner` for the window manager
+// (ICCCM's transient owner): every window manager keeps it in front of its owner, minimises and
+// restores it with its owner, and frames it by the window type that Qt gives it. Qt's own
+// parent would be no good: the owner's doings would reach the window's focus and activation.
+// `owner` must have its native window.
+void BelongTo(QWidget& window, const QWidget& owner);
 
 // Whether a secondary window is on show: visible and not minimised. A window that the window
-// manager minimised anyway counts as hidden.
+// manager minimised, alone or with the window it belongs to, counts as hidden.
 bool IsOnShow(const QWidget& window);
 
 // Shows `window` raised and active, restoring it when the window manager has minimised it. A

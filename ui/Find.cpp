@@ -28,6 +28,7 @@ TFFind::TFFind(questions::ViewerState& viewer, const QWidget& main_window)
     : QWidget(nullptr), viewer_(viewer), main_window_(main_window) {
   CreateControls();
   ConnectControls();
+  desktop::BelongTo(*this, main_window);
 }
 
 TFFind::~TFFind() = default;
@@ -65,7 +66,6 @@ void TFFind::CreateControls() {
   setTabOrder(FinV, Button1);
   setTabOrder(Button1, CheckBox2);
   F->setFocus();
-  desktop::OfferNoMinimise(*this);
 
   look::SetObjectNames({{F, "F"},
                         {Label1, "Label1"},

@@ -19,7 +19,8 @@ class TFFind final : public QWidget {
   Q_OBJECT
 
  public:
-  // `viewer` and `main_window`, below which PlaceFindWindow puts this window, must outlive it.
+  // `viewer` must outlive the window. `main_window`, below which PlaceFindWindow puts this window,
+  // owns it: the window stays in front of it and is minimised and restored with it.
   TFFind(questions::ViewerState& viewer, const QWidget& main_window);
   ~TFFind() override;
 

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,7 +12,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <utility>
 
 #include "ui/Boxes.h"
 #include "ui/Desktop.h"
@@ -231,9 +229,9 @@ void TMainForm::HelpAbout() {
   if (other_windows_ == nullptr) {
     return;
   }
-  about_window_ = &other_windows_->AboutWindow();
-  if (!desktop::IsOnShow(*about_window_)) {
-    desktop::ShowActive(*about_window_);
+  QWidget& about = other_windows_->AboutWindow();
+  if (!desktop::IsOnShow(about)) {
+    desktop::ShowActive(about);
   }
 }
 
@@ -253,12 +251,12 @@ void TMainForm::FindBtnClick() {
   if (other_windows_ == nullptr) {
     return;
   }
-  find_window_ = &other_windows_->FindWindow();
-  if (desktop::IsOnShow(*find_window_)) {
-    find_window_->hide();
+  QWidget& find = other_windows_->FindWindow();
+  if (desktop::IsOnShow(find)) {
+    find.hide();
     return;
   }
-  desktop::ShowActive(*find_window_);
+  desktop::ShowActive(find);
   other_windows_->PlaceFindWindow();
 }
 
@@ -352,25 +350,4 @@ void TMainForm::CreateOpenDialog() {
 
 void TMainForm::CloseMainWindow() {
   close();
-}
-
-void TMainForm::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange) {
-    return;
-  }
-  // The program is minimised and restored as a whole; a window not made yet is not on show.
-  const std::pair<QWidget*, bool*> others[] = {{find_window_, &find_was_shown_},
-                                               {about_window_, &about_was_shown_}};
-  for (const auto& [window, was_shown] : others) {
-    if (window == nullptr) {
-      continue;
-    }
-    if (isMinimized()) {
-      *was_shown = desktop::IsOnShow(*window);
-      window->hide();
-    } else if (std::exchange(*was_shown, false)) {
-      window->show();
-    }
-  }
 }

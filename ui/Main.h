@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,9 +17,10 @@ class QPushButton;
 class QStatusBar;
 
 // The program's two other windows as the main window reaches them: FindBtn shows and hides the
-// search window, HelpAbout shows the About window, and minimising the main window takes them
-// along. The program's window set implements it (TWindows) and makes each window the first time
-// it is asked for, then hands out the same one to the end of the run.
+// search window, HelpAbout shows the About window. Both belong to the main window, so the window
+// manager keeps them in front of it and minimises and restores them with it. The program's window
+// set implements it (TWindows) and makes each window the first time it is asked for, then hands out
+// the same one to the end of the run.
 class OtherWindows {
  public:
   OtherWindows(const OtherWindows&) = delete;
@@ -103,9 +103,6 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   void ToBClick();
   void BitBtn1Click();
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
   void CreateControls();
   void ConnectControls();
@@ -116,9 +113,6 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   QLabel* status_text_ = nullptr;
   HintTracker* hints_ = nullptr;
   OtherWindows* other_windows_ = nullptr;
-  // The other windows once made, for minimising; empty before.
-  QPointer<QWidget> find_window_;
-  QPointer<QWidget> about_window_;
   // What the chooser offers: the folder, file name and filter entry of the last successful choice,
   // or its first state.
   struct ChooserState {
@@ -127,7 +121,4 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
     QString filter;
   };
   ChooserState last_choice_;
-  // The other windows that were on show when the program was minimised.
-  bool find_was_shown_ = false;
-  bool about_was_shown_ = false;
 };

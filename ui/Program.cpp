@@ -15,7 +15,7 @@ TFFind& TWindows::FFind() {
 
 TForm2& TWindows::Form2() {
   if (about_ == nullptr) {
-    about_ = std::make_unique<TForm2>();
+    about_ = std::make_unique<TForm2>(MainForm);
   }
   return *about_;
 }

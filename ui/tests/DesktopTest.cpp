@@ -1,3 +1,5 @@
+#include "ui/Desktop.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include "ui/Hints.h"
 #include "ui/Look.h"
 #include "ui/tests/WindowFixture.h"
+#include "ui/tests/WindowManagers.h"
 #include "ui/tests/WindowTests.h"
 #include "ui/tests/X11.h"
 
@@ -61,6 +64,18 @@ class DesktopTest : public QObject, private WindowFixture {
       QTest::mouseClick(About().SpeedButton1, Qt::LeftButton);
     }
   }
+  // Where the window manager draws `window`'s close box: the right end of its title bar, as
+  // every window manager tested lays it out by default.
+  static QPoint CloseBoxOf(QWidget* window) {
+    const QRect frame = x11::FrameOnScreen(x11::WindowOf(window));
+    const int bar = window->geometry().top() - frame.top();
+    return {frame.right() - bar / 2, frame.top() + bar / 2};
+  }
+  // Presses the find button, which hides the search window when `shown` and shows it otherwise.
+  void HideOrShowAgain(const QString& name, bool shown) {
+    QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
+    QTRY_COMPARE(desktop::IsOnShow(Secondary(name)), !shown);
+  }
   // Brings a secondary window up and waits until the window manager manages it.
   void ShowManaged(const QString& name) {
     ShowByHand(name);
@@ -81,18 +96,167 @@ class DesktopTest : public QObject, private WindowFixture {
   void init() { QVERIFY(StartProgram()); }
   void cleanup() { StopProgram(); }
 
-  void secondaryWindowsCannotBeMinimised_data() { SecondaryWindowRows(); }
+  void secondaryWindowsHaveACaptionAndACloseBoxOnly_data() { SecondaryWindowRows(); }
 
-  void secondaryWindowsCannotBeMinimised() {
+  void secondaryWindowsHaveACaptionAndACloseBoxOnly() {
     QFETCH(QString, window);
     ShowManaged(window);
     QWidget& shown = Secondary(window);
-    QVERIFY(!x11::Atoms(x11::WindowOf(&shown), "_NET_WM_ALLOWED_ACTIONS").contains(MinimiseAction));
-    x11::Minimise(x11::WindowOf(&shown));
-    // The window manager refuses; give it the time it takes to minimise a window.
-    QTest::qWait(300);
-    QCOMPARE(x11::WmState(x11::WindowOf(&shown)), QStringLiteral("Normal"));
-    QVERIFY(!shown.isMinimized());
+    const unsigned id = x11::WindowOf(&shown);
+    // The window type that Qt gives, owned by the main window.
+    QCOMPARE(x11::Atoms(id, "_NET_WM_WINDOW_TYPE").value(0),
+             window == QLatin1String("search") ? QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY")
+                                               : QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"));
+    QCOMPARE(x11::Property32(id, "WM_TRANSIENT_FOR"), QList<unsigned>{x11::WindowOf(&Main())});
+    const QStringList actions = x11::Atoms(id, "_NET_WM_ALLOWED_ACTIONS");
+    QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_MOVE")),
+             qPrintable(actions.join(' ')));
+    for (const char* refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+      QVERIFY2(!actions.contains(QLatin1String(refused)), refused);
+    }
+    const WindowManagerTraits& wm = ThisWindowManager();
+    QVERIFY2(!wm.name.isEmpty(), qPrintable(x11::WindowManager()));
+    QCOMPARE(actions.contains(MinimiseAction), window == QLatin1String("search")
+                                                   ? wm.offers_minimise_tool
+                                                   : wm.offers_minimise_dialog);
+    // A frame with a title bar above the window, once the window manager has drawn it.
+    QTRY_VERIFY2(shown.geometry().top() - x11::FrameOnScreen(id).top() >= 10,
+                 qPrintable(QStringLiteral("frame top %1, window top %2")
+                                .arg(x11::FrameOnScreen(id).top())
+                                .arg(shown.geometry().top())));
+  }
+
+  void closingByTheWindowManagerHidesTheWindow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("by_close_box");
+    for (const char* window : {"search", "about"}) {
+      QTest::addRow("%s window, Alt+F4", window) << window << false;
+      QTest::addRow("%s window, its close box", window) << window << true;
+    }
+  }
+
+  void closingByTheWindowManagerHidesTheWindow() {
+    QFETCH(QString, window);
+    QFETCH(bool, by_close_box);
+    ShowManaged(window);
+    QWidget& shown = Secondary(window);
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
+    if (by_close_box) {
+      x11::ClickAt(CloseBoxOf(&shown));
+    } else {
+      x11::PressKey("alt+F4");
+    }
+    QTRY_VERIFY(!shown.isVisible());
+    QVERIFY(Main().isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &Main());
+    // The next press shows it again, active, at its place.
+    const QPoint left = shown.frameGeometry().topLeft();
+    ShowManaged(window);
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
+    if (window == QLatin1String("about")) {
+      QTRY_COMPARE(shown.frameGeometry().topLeft(), left);
+    }
+  }
+
+  void minimisingTheMainWindowTakesTheOthersAlong_data() {
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<bool>("about");
+    QTest::newRow("both on show") << true << true;
+    QTest::newRow("the search window on show") << true << false;
+    QTest::newRow("the About window on show") << false << true;
+  }
+
+  void minimisingTheMainWindowTakesTheOthersAlong() {
+    QFETCH(bool, search);
+    QFETCH(bool, about);
+    // Both are made; those not asked for are hidden again.
+    for (const char* name : {"search", "about"}) {
+      ShowManaged(name);
+      if (!(name == QLatin1String("search") ? search : about)) {
+        HideByHand(name);
+        QTRY_VERIFY(!Secondary(name).isVisible());
+      }
+    }
+    const unsigned main = x11::WindowOf(&Main());
+    x11::Minimise(main);
+    QTRY_COMPARE(x11::WmState(main), QStringLiteral("Iconic"));
+    for (QWidget* window : {static_cast<QWidget*>(&Find()), static_cast<QWidget*>(&About())}) {
+      QTRY_VERIFY(!x11::IsOnScreen(x11::WindowOf(window)));
+    }
+    // A click on the task-bar entry.
+    x11::Activate(main);
+    QTRY_COMPARE(x11::WmState(main), QStringLiteral("Normal"));
+    QTRY_VERIFY(x11::IsOnScreen(main));
+    QTRY_COMPARE(x11::IsOnScreen(x11::WindowOf(&Find())), search);
+    QTRY_COMPARE(x11::IsOnScreen(x11::WindowOf(&About())), about);
+    QTest::qWait(200);
+    QCOMPARE(x11::IsOnScreen(x11::WindowOf(&Find())), search);
+    QCOMPARE(x11::IsOnScreen(x11::WindowOf(&About())), about);
+    // and the find button and F1 go on from there
+    QTRY_VERIFY(QApplication::activeWindow() != nullptr);
+    HideOrShowAgain(QStringLiteral("search"), search);
+  }
+
+  void aMinimisedSecondaryWindowIsNotLost_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("search window, back by the find button") << "search";
+    QTest::newRow("About window, back by F1") << "about";
+  }
+
+  // Minimised by a request to the window manager where it does that, refused where not.
+  void aMinimisedSecondaryWindowIsNotLost() {
+    QFETCH(QString, window);
+    using Minimise = WindowManagerTraits::Minimise;
+    const WindowManagerTraits& wm = ThisWindowManager();
+    QVERIFY2(!wm.name.isEmpty(), qPrintable(x11::WindowManager()));
+    const Minimise expected = window == QLatin1String("search") ? wm.tool : wm.dialog;
+    QWidget& shown = Secondary(window);
+    ShowManaged(window);
+    const unsigned id = x11::WindowOf(&shown);
+    const unsigned main = x11::WindowOf(&Main());
+    if (expected == Minimise::Refused) {
+      x11::Minimise(id);
+      // Give the window manager the time it takes to minimise a window.
+      QTest::qWait(300);
+      QCOMPARE(x11::WmState(id), QStringLiteral("Normal"));
+      QVERIFY(desktop::IsOnShow(shown));
+      return;
+    }
+    // The window manager may drop the request for a window it has just taken up; as a person
+    // would, ask again until the window is minimised.
+    bool minimised = false;
+    for (int attempt = 0; attempt < 5 && !minimised; ++attempt) {
+      x11::Minimise(id);
+      minimised =
+          QTest::qWaitFor([&] { return x11::WmState(id) == QLatin1String("Iconic"); }, 1000);
+    }
+    QVERIFY(minimised);
+    QTRY_VERIFY(!desktop::IsOnShow(shown));
+    if (expected == Minimise::WithOwner) {
+      // The whole program is minimised: the task-bar entry brings it back, the window with it.
+      QTRY_COMPARE(x11::WmState(main), QStringLiteral("Iconic"));
+      x11::Activate(main);
+      QTRY_COMPARE(x11::WmState(main), QStringLiteral("Normal"));
+      QTRY_COMPARE(x11::WmState(id), QStringLiteral("Normal"));
+      QTRY_VERIFY(desktop::IsOnShow(shown));
+    } else {
+      QTest::qWait(200);
+      QCOMPARE(x11::WmState(main), QStringLiteral("Normal"));
+      x11::Activate(main);
+      QTRY_COMPARE(QApplication::activeWindow(), &Main());
+      ShowByHand(window);
+      QTRY_COMPARE(x11::WmState(id), QStringLiteral("Normal"));
+      QTRY_VERIFY(desktop::IsOnShow(shown));
+      QTRY_COMPARE(x11::ActiveWindow(), id);
+      if (window == QLatin1String("search")) {
+        QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
+      }
+    }
+    // and the next press hides it, as for a window on show
+    QTRY_VERIFY(QApplication::activeWindow() != nullptr);
+    HideByHand(window);
+    QTRY_VERIFY(!shown.isVisible());
   }
 
   void secondaryWindowsAreActiveWhenShownAndWhenClicked_data() { SecondaryWindowRows(); }
@@ -111,49 +275,6 @@ class DesktopTest : public QObject, private WindowFixture {
     x11::ClickAt(shown.mapToGlobal(QPoint(3, 3)));
     QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
     QTRY_COMPARE(QApplication::activeWindow(), &shown);
-  }
-
-  void aWindowMinimisedAnywayIsShownAgain_data() {
-    QTest::addColumn<QString>("window");
-    QTest::newRow("search window by the find button") << "search";
-    QTest::newRow("About window by F1") << "about";
-  }
-
-  void aWindowMinimisedAnywayIsShownAgain() {
-    QFETCH(QString, window);
-    QWidget& shown = Secondary(window);
-    ShowManaged(window);
-    HideByHand(window);
-    QTRY_VERIFY(!shown.isVisible());
-    // A window manager that knows only the window type Qt gives such a window offers to minimise
-    // it.
-    const QStringList types = x11::Atoms(x11::WindowOf(&shown), "_NET_WM_WINDOW_TYPE");
-    QVERIFY(types.size() > 1);
-    x11::SetAtoms(x11::WindowOf(&shown), "_NET_WM_WINDOW_TYPE", types.mid(1));
-    ShowManaged(window);
-    QTRY_VERIFY(
-        x11::Atoms(x11::WindowOf(&shown), "_NET_WM_ALLOWED_ACTIONS").contains(MinimiseAction));
-    // openbox now and then drops the request for a window it has just taken up again; as a
-    // person would, ask again until the window is minimised.
-    bool minimised = false;
-    for (int attempt = 0; attempt < 5 && !minimised; ++attempt) {
-      x11::Minimise(x11::WindowOf(&shown));
-      minimised = QTest::qWaitFor(
-          [&] { return x11::WmState(x11::WindowOf(&shown)) == QLatin1String("Iconic"); }, 1000);
-    }
-    QVERIFY(minimised);
-
-    ShowByHand(window);
-    QTRY_COMPARE(x11::WmState(x11::WindowOf(&shown)), QStringLiteral("Normal"));
-    QTRY_VERIFY(!shown.isMinimized());
-    QVERIFY(shown.isVisible());
-    if (window == QLatin1String("search")) {
-      QTRY_COMPARE(QApplication::activeWindow(), &shown);
-      QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
-    }
-    // and the next press hides it, as for a window on show
-    HideByHand(window);
-    QTRY_VERIFY(!shown.isVisible());
   }
 
   void hintParts_data() {
@@ -233,8 +354,11 @@ class DesktopTest : public QObject, private WindowFixture {
              QStringLiteral("Программа просмотра вопросов игры \"Тиверон\""));
     x11::Minimise(main);
     QTRY_COMPARE(x11::WmState(main), QStringLiteral("Iconic"));
-    // What the window manager lists for the minimised program.
-    QTRY_COMPARE(x11::Text(main, "_NET_WM_VISIBLE_ICON_NAME"), ApplicationTitle());
+    // What the window manager lists for the minimised program, where it tells (mutter and KWin
+    // do not).
+    if (ThisWindowManager().tells_visible_icon_name) {
+      QTRY_COMPARE(x11::Text(main, "_NET_WM_VISIBLE_ICON_NAME"), ApplicationTitle());
+    }
     QTRY_VERIFY(Main().isMinimized());
     // A click on the task-bar entry.
     x11::Activate(main);

@@ -10,8 +10,10 @@
 
 #include "questions/QuestionFile.h"
 #include "testing/Bases.h"
+#include "ui/Desktop.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"
+#include "ui/tests/X11.h"
 
 using questions::EncodeRecord;
 using questions::RecordSpec;
@@ -80,22 +82,6 @@ class FindWindowTest : public QObject, private WindowFixture {
     QCOMPARE(Find().frameGeometry().topLeft(), placed);
   }
 
-  void minimisingTheMainWindowTakesTheOthersAlong() {
-    ShowFind();
-    PressShortcut(&Find(), Qt::Key_F1);
-    QTRY_VERIFY(About().isVisible());
-    Main().showMinimized();
-    QTRY_VERIFY(!Find().isVisible());
-    QTRY_VERIFY(!About().isVisible());
-    Main().showNormal();
-    QTRY_VERIFY(Find().isVisible());
-    QTRY_VERIFY(About().isVisible());
-    Main().showMinimized();
-    QTRY_VERIFY(Main().isMinimized());
-    Main().showNormal();
-    QTRY_VERIFY(Find().isVisible());
-  }
-
   void minimisingBeforeTheOthersAreMadeMakesNone() {
     Main().showMinimized();
     QTRY_VERIFY(Main().isMinimized());
@@ -105,10 +91,12 @@ class FindWindowTest : public QObject, private WindowFixture {
     QCOMPARE(Existing<TForm2>(), 0);
     // Only the search window made: minimising takes it along alone.
     ShowFind();
-    Main().showMinimized();
-    QTRY_VERIFY(!Find().isVisible());
-    Main().showNormal();
-    QTRY_VERIFY(Find().isVisible());
+    const unsigned main = x11::WindowOf(&Main());
+    x11::Minimise(main);
+    QTRY_VERIFY(!desktop::IsOnShow(Find()));
+    // as the task bar restores it
+    x11::Activate(main);
+    QTRY_VERIFY(desktop::IsOnShow(Find()));
     QCOMPARE(Existing<TForm2>(), 0);
   }
 

@@ -17,6 +17,7 @@
 
 #include "testing/Bases.h"
 #include "ui/tests/WindowFixture.h"
+#include "ui/tests/WindowManagers.h"
 #include "ui/tests/WindowTests.h"
 #include "ui/tests/X11.h"
 
@@ -62,17 +63,24 @@ class ModalWindowTest : public QObject, private WindowFixture {
   Q_OBJECT
 
  private:
-  // Makes `window` the active window and focuses a control in it that is not its first.
+  // Makes `window` the active window, as a person does, and focuses a control in it that is not
+  // its first.
   QWidget* StartIn(const QString& window) {
     if (window == "search") {
-      QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
-      [&] { QVERIFY(QTest::qWaitForWindowActive(&Find())); }();
+      ClickOn(Main().FindBtn);
+      [&] {
+        QTRY_VERIFY(Find().isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&Find()));
+      }();
       Find().FinV->setFocus();
       return &Find();
     }
     if (window == "About") {
-      QTest::keyClick(&Main(), Qt::Key_F1);
-      [&] { QVERIFY(QTest::qWaitForWindowActive(&About())); }();
+      x11::PressKey("F1");
+      [&] {
+        QTRY_VERIFY(About().isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&About()));
+      }();
       return &About();
     }
     Main().VariantB->setFocus();
@@ -131,7 +139,7 @@ class ModalWindowTest : public QObject, private WindowFixture {
         answer(modal);
       });
     };
-    const auto press_return = [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); };
+    const auto press_return = [](QWidget*) { x11::PressKey("Return"); };
     if (opens == "message box") {
       once_active(press_return);
       if (window == "About") {
@@ -142,23 +150,22 @@ class ModalWindowTest : public QObject, private WindowFixture {
         QWidget* button = window == "main" ? static_cast<QWidget*>(Main().Next) : Find().Button1;
         button->setFocus();
         control = button;
-        QTest::keyClick(button, Qt::Key_Space);
+        x11::PressKey("space");
       }
       QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
     } else if (opens == "error box") {
-      once_active(
-          [this](QWidget* chooser) { ModalWatcher::Choose(chooser, PathOf("missing.dat")); });
+      once_active([this](QWidget* chooser) { ChooseByEnter(chooser, PathOf("missing.dat")); });
       once_active(press_return);
-      QTest::keyClick(start, Qt::Key_F2);
+      x11::PressKey("F2");
       QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
       QCOMPARE(boxes_->TakeTexts(), QStringList{"File not found."});
     } else if (opens == "chooser cancelled") {
-      once_active([](QWidget* chooser) { QTest::keyClick(chooser, Qt::Key_Escape); });
-      QTest::keyClick(start, Qt::Key_F2);
+      once_active([](QWidget*) { x11::PressKey("Escape"); });
+      x11::PressKey("F2");
       QTRY_COMPARE(boxes_->choosers_seen, 1);
     } else {
-      once_active([base](QWidget* chooser) { ModalWatcher::Choose(chooser, base); });
-      QTest::keyClick(start, Qt::Key_F2);
+      once_active([this, base](QWidget* chooser) { ChooseByEnter(chooser, base); });
+      x11::PressKey("F2");
       QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
     }
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
@@ -172,12 +179,23 @@ class ModalWindowTest : public QObject, private WindowFixture {
   }
 
   void enterAgainSearchesAgain() {
-    OpenByChooser(Write("base.dat", NumberedBase(3)));
+    const QString base = Write("base.dat", NumberedBase(3));
+    boxes_->Then([this, base](QWidget* chooser) {
+      ExpectModalActive(chooser);
+      ChooseByEnter(chooser, base);
+    });
+    x11::PressKey("F2");
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
-    QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
-    QVERIFY(QTest::qWaitForWindowActive(&Find()));
+    ClickOn(Main().FindBtn);
+    QTRY_VERIFY(Find().isVisible());
+    ExpectActive(&Find());
     Find().F->setText(QStringLiteral("нигде"));
     Find().Button1->setFocus();
+    // The box is closed as a person closes it, once it is on screen.
+    boxes_->Then([this](QWidget* box) {
+      ExpectModalActive(box);
+      x11::PressKey("Return");
+    });
     QTest::keyClick(Find().Button1, Qt::Key_Return);
     QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
     QCOMPARE(boxes_->TakeTexts(), QStringList{"Достигнут конец файла!"});
@@ -299,19 +317,18 @@ class ModalWindowTest : public QObject, private WindowFixture {
       const unsigned window = x11::WindowOf(box);
       QCOMPARE(x11::AtomName(x11::Property32(window, "_NET_WM_WINDOW_TYPE").value(0)),
                QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"));
-      // Transient for the whole program rather than one window: the window manager would
-      // minimise that window along with the box.
+      // Owned by the window the user worked in.
       QCOMPARE(x11::Property32(window, "WM_TRANSIENT_FOR"),
-               x11::Property32(window, "WM_CLIENT_LEADER"));
+               QList<unsigned>{x11::WindowOf(&Main())});
       // Motif: functions and decorations given (3), move and close (4 | 32), border and title
       // (2 | 8).
       QCOMPARE(x11::Property32(window, "_MOTIF_WM_HINTS").mid(0, 3),
                (QList<unsigned>{3, 4 | 32, 2 | 8}));
       QTest::qWait(100);  // the window manager draws the title bar once it is focused
-      // Where the window manager puts the icon, at the left end of the bar, there is only the
-      // bar's plain background.
+      // Where the window manager puts the icon, at the left end of the bar past a rounded
+      // corner, there is only the bar's plain background.
       const QImage bar = TitleBar(box);
-      for (int x = 2; x < 24; ++x) {
+      for (int x = 10; x < 24; ++x) {
         QVERIFY2(SameColumn(bar, x, bar, 30), qPrintable(QString::number(x)));
       }
       QTest::keyClick(box, Qt::Key_Return);
@@ -439,65 +456,79 @@ class ModalWindowTest : public QObject, private WindowFixture {
   void aMinimisedModalWindowComesBackWhenTheUserTurnsToTheProgram_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("chooser");
-    QTest::addColumn<bool>("by_title_bar");
-    QTest::newRow("box over the main window, its title bar clicked") << "main" << false << true;
-    QTest::newRow("box over the search window, its title bar clicked") << "search" << false << true;
-    // The window manager minimises the chooser's owner with it: the user picks the program in
-    // the task list.
-    QTest::newRow("chooser, the program picked in the task list") << "main" << true << false;
+    QTest::newRow("box over the main window") << "main" << false;
+    QTest::newRow("box over the search window") << "search" << false;
+    QTest::newRow("chooser over the main window") << "main" << true;
   }
 
+  // What happens to the modal window and its owner is the window manager's (WindowManagers.h);
+  // whatever it did, the user gets the modal window back by turning to the program: a click on
+  // the title bar of a window still on screen, or the program picked in the task list.
   void aMinimisedModalWindowComesBackWhenTheUserTurnsToTheProgram() {
     QFETCH(QString, window);
     QFETCH(bool, chooser);
-    QFETCH(bool, by_title_bar);
+    using Minimise = WindowManagerTraits::Minimise;
+    const WindowManagerTraits& wm = ThisWindowManager();
+    QVERIFY2(!wm.name.isEmpty(), qPrintable(x11::WindowManager()));
+    const Minimise expected = chooser ? wm.chooser : wm.box;
     QWidget* blocked = StartIn(window);
     ExpectActive(blocked);
     const QRect frame = x11::FrameOnScreen(x11::WindowOf(blocked));
+    const unsigned main = x11::WindowOf(&Main());
     bool done = false;
     boxes_->Then([&](QWidget* modal) {
       ExpectModalActive(modal);
-      bool minimised = false;
-      const QMetaObject::Connection seen = connect(
-          modal->windowHandle(), &QWindow::windowStateChanged,
-          [&](Qt::WindowState state) { minimised = minimised || state == Qt::WindowMinimized; });
-      x11::Minimise(x11::WindowOf(modal));
-      QTRY_VERIFY(minimised);
-      disconnect(seen);
-      if (by_title_bar) {
-        x11::ClickAt(TitleBarOf(blocked));
+      const unsigned id = x11::WindowOf(modal);
+      x11::Minimise(id);
+      if (expected == Minimise::Refused) {
+        // Give the window manager the time it takes to minimise a window.
+        QTest::qWait(300);
+        QCOMPARE(x11::WmState(id), QStringLiteral("Normal"));
       } else {
-        QTRY_COMPARE(x11::WmState(x11::WindowOf(blocked)), QStringLiteral("Iconic"));
-        x11::Activate(x11::WindowOf(blocked));
+        QTRY_COMPARE(x11::WmState(id), QStringLiteral("Iconic"));
+        QTRY_COMPARE(x11::WmState(x11::WindowOf(blocked)), expected == Minimise::WithOwner
+                                                               ? QStringLiteral("Iconic")
+                                                               : QStringLiteral("Normal"));
+        if (x11::WmState(main) == QLatin1String("Iconic")) {
+          x11::Activate(main);
+        } else {
+          const unsigned turned_to =
+              x11::IsOnScreen(x11::WindowOf(blocked)) ? x11::WindowOf(blocked) : main;
+          x11::ClickAt(TitleBarOf(turned_to == main ? static_cast<QWidget*>(&Main()) : blocked));
+        }
+        QTRY_COMPARE(x11::WmState(id), QStringLiteral("Normal"));
       }
-      QTRY_COMPARE(x11::WmState(x11::WindowOf(modal)), QStringLiteral("Normal"));
       ExpectModalActive(modal);
       QTRY_VERIFY(!modal->isMinimized());
       x11::PressKey(chooser ? "Escape" : "Return");
       QTRY_VERIFY(!modal->isVisible());
       done = true;
     });
-    if (chooser) {
-      QTest::keyClick(blocked, Qt::Key_F2);
-    } else {
-      QWidget* button = window == "main" ? static_cast<QWidget*>(Main().Next) : Find().Button1;
-      QTest::keyClick(button, Qt::Key_Space);
+    if (!chooser) {
+      (window == "main" ? static_cast<QWidget*>(Main().Next) : Find().Button1)->setFocus();
     }
+    x11::PressKey(chooser ? "F2" : "space");
     QTRY_VERIFY(done);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
     boxes_->TakeTexts();
     // The program answers the next command. The window manager may still be growing the
     // restored window's frame on screen when it has already made it active.
     ExpectActive(blocked);
-    QTRY_VERIFY(x11::IsViewable(x11::WindowOf(blocked)));
+    QTRY_VERIFY(x11::IsOnScreen(x11::WindowOf(blocked)));
     QTRY_COMPARE(x11::FrameOnScreen(x11::WindowOf(blocked)), frame);
     QWidget* button = window == "main" ? static_cast<QWidget*>(Main().Next) : Find().Button1;
-    x11::ClickAt(button->mapToGlobal(button->rect().center()));
+    ClickOn(button);
     QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
     QCOMPARE(boxes_->stuck, 0);
   }
 
  private:
+  // Types `path` into the chooser's name field and presses a real Enter.
+  void ChooseByEnter(QWidget* chooser, const QString& path) {
+    AsChooser(chooser)->selectFile(path);
+    NameField(chooser)->setText(path);
+    x11::PressKey("Return");
+  }
   // Shows a message box with `text` once the test has returned to the event loop.
   void ShowLater(const QString& text) {
     QMetaObject::invokeMethod(

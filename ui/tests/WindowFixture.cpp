@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include "ui/tests/X11.h"
+
 bool WindowFixture::StartProgram(questions::FileSystem& fs) {
   dir_ = std::make_unique<questions::testkit::TempDir>();
   boxes_ = std::make_unique<ModalWatcher>();
@@ -33,6 +35,10 @@ void WindowFixture::PressShortcut(QWidget* window, Qt::Key key) {
     QVERIFY(QTest::qWaitForWindowActive(&Main()));
   }
   QTest::keyClick(window, key);
+}
+
+void WindowFixture::ClickOn(QWidget* control) {
+  x11::ClickAt(control->mapToGlobal(control->rect().center()));
 }
 
 void WindowFixture::OpenByChooser(const QString& path) {

@@ -47,6 +47,8 @@ class WindowFixture {
   // active; after a box or the chooser has closed, the window manager may not have handed the
   // focus back yet, so the main window is activated first when none is.
   void PressShortcut(QWidget* window, Qt::Key key);
+  // A real click of the left button in the middle of `control`.
+  static void ClickOn(QWidget* control);
   // Opens `path` through the real file chooser, started by F2.
   void OpenByChooser(const QString& path);
 

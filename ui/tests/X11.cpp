@@ -118,6 +118,11 @@ QString AtomName(unsigned atom) {
                              xcb_get_atom_name_name_length(reply.get()));
 }
 
+QString WindowManager() {
+  const QList<unsigned> check = Property32(Root(), "_NET_SUPPORTING_WM_CHECK");
+  return check.isEmpty() ? QString() : Text(check.first(), "_NET_WM_NAME").toLower();
+}
+
 unsigned ActiveWindow() {
   auto reply = Property(Root(), "_NET_ACTIVE_WINDOW");
   if (!reply || xcb_get_property_value_length(reply.get()) < 4) {
@@ -144,6 +149,11 @@ bool IsViewable(unsigned window) {
                                       nullptr),
       &std::free);
   return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool IsOnScreen(unsigned window) {
+  return IsViewable(window) && WmState(window) == QLatin1String("Normal") &&
+         !Atoms(window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
 }
 
 QRect FrameOnScreen(unsigned window) {

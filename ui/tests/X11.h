@@ -27,6 +27,10 @@ void SetAtoms(unsigned window, const char* name, const QStringList& atoms);
 // A UTF-8 text property; empty when the window has none.
 QString Text(unsigned window, const char* name);
 
+// The window manager that runs the session, by the name it gives itself in lower case ("openbox",
+// "xfwm4", "mutter", "kwin").
+QString WindowManager();
+
 // The window the window manager calls active (_NET_ACTIVE_WINDOW).
 unsigned ActiveWindow();
 // The ICCCM state the window manager gives `window`: "Normal", "Iconic" or "Withdrawn" (also
@@ -34,6 +38,9 @@ unsigned ActiveWindow();
 QString WmState(unsigned window);
 // Whether `window` is mapped and all its ancestors are, so that a click can reach it.
 bool IsViewable(unsigned window);
+// Whether `window` is on screen for the user: viewable, and neither minimised nor hidden by the
+// window manager (a compositing one keeps minimised windows mapped).
+bool IsOnScreen(unsigned window);
 // The frame the window manager put round `window`, in screen coordinates.
 QRect FrameOnScreen(unsigned window);
 // The windows of the program that are on screen without the window manager: pop-ups left open.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// What the window managers that the window tests run under do differently, where the program
+// cannot change it: a window test's row names the case it meets and expects what that window
+// manager does. Measured with Debian 12's openbox 3.6, xfwm4 4.18, mutter 43 and KWin 5.27.
+struct WindowManagerTraits {
+  // What a request to minimise a window does (a pager's or task list's, or a title-bar button's).
+  enum class Minimise {
+    Refused,
+    // The window alone is minimised.
+    Alone,
+    // The window is minimised with the window that owns it, and so with the whole program.
+    WithOwner,
+  };
+
+  QString name;
+  // Whether it offers minimising (_NET_WM_ACTION_MINIMIZE), and what a request does, for the
+  // search window (a tool window owned by the main window) and the About window (a dialog owned
+  // by the main window).
+  bool offers_minimise_tool;
+  Minimise tool;
+  bool offers_minimise_dialog;
+  Minimise dialog;
+  // What a request does for a message box or the error box, and for the file chooser.
+  Minimise box;
+  Minimise chooser;
+  // Whether it publishes the text it shows for a minimised window (_NET_WM_VISIBLE_ICON_NAME).
+  bool tells_visible_icon_name;
+};
+
+// The window manager of this session; one not listed has an empty name.
+const WindowManagerTraits& ThisWindowManager();
