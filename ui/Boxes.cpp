@@ -157,16 +157,48 @@ QPointer<QWidget>& WorkWindow() {
   return window;
 }
 
+// Where a closed modal window hands the user back to, until that window has the focus or the
+// user does something. When the modal window is gone, a window manager may focus a window of its
+// own choice (xfwm4: the main window) after it has taken the program's request: then the
+// program asks again, a few times at most.
+struct HandBack {
+  QPointer<QWidget> window;
+  QPointer<QWidget> control;
+  int asked = 0;
+};
+HandBack& PendingHandBack() {
+  static HandBack hand_back;
+  return hand_back;
+}
+
+void Activate(QWidget& window, QWidget* control) {
+  window.raise();
+  window.activateWindow();
+  if (control != nullptr && control->window() == &window) {
+    control->setFocus(Qt::ActiveWindowFocusReason);
+  }
+}
+
 void FollowWorkWindow(QWindow* focus) {
   if (focus == nullptr || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip ||
       focus->modality() != Qt::NonModal) {
     return;
   }
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->windowHandle() == focus) {
-      WorkWindow() = widget;
-      return;
+    if (widget->windowHandle() != focus) {
+      continue;
     }
+    HandBack& pending = PendingHandBack();
+    if (pending.window == nullptr || widget == pending.window) {
+      pending = {};
+      WorkWindow() = widget;
+    } else if (++pending.asked <= 3 && pending.window->isVisible()) {
+      Activate(*pending.window, pending.control);
+    } else {
+      pending = {};
+      WorkWindow() = widget;
+    }
+    return;
   }
 }
 
@@ -209,11 +241,10 @@ int ExecModal(QDialog& dialog) {
     // Qt may already have activated the dialog's owner on hiding it; a box that follows at once
     // still belongs to the window the user worked in.
     WorkWindow() = window;
-    window->raise();
-    window->activateWindow();
-    if (control != nullptr && control->window() == window) {
-      control->setFocus(Qt::ActiveWindowFocusReason);
+    if (QGuiApplication::focusWindow() != window->windowHandle()) {
+      PendingHandBack() = {window, control, 0};
     }
+    Activate(*window, control);
   }
   return result;
 }
@@ -237,6 +268,11 @@ TApplication::~TApplication() {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+  // What the user does from now on is theirs to say: a closed modal window hands back no more.
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) &&
+      event->spontaneous()) {
+    PendingHandBack() = {};
+  }
   // The window manager may tell of the minimised modal window after it has focused another one.
   if (event->type() == QEvent::WindowStateChange && receiver == activeModalWidget()) {
     ReturnToModalLater();
