@@ -186,6 +186,8 @@ class ModalWindowTest : public QObject, private WindowFixture {
     });
     x11::PressKey("F2");
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    // A person clicks on once the chooser is gone.
+    ExpectActive(&Main());
     ClickOn(Main().FindBtn);
     QTRY_VERIFY(Find().isVisible());
     ExpectActive(&Find());
