@@ -171,6 +171,24 @@ HandBack& PendingHandBack() {
   return hand_back;
 }
 
+// The window that `window` belongs to for the window manager, through its owners; `window` when
+// it belongs to none.
+QWidget* ProgramWindow(QWidget* window) {
+  if (window == nullptr || window->windowHandle() == nullptr) {
+    return nullptr;
+  }
+  const QWindow* top = window->windowHandle();
+  while (top->transientParent() != nullptr) {
+    top = top->transientParent();
+  }
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowHandle() == top) {
+      return widget;
+    }
+  }
+  return window;
+}
+
 void Activate(QWidget& window, QWidget* control) {
   window.raise();
   window.activateWindow();
@@ -225,11 +243,11 @@ int ExecModal(QDialog& dialog) {
       WorkWindow() != nullptr ? WorkWindow().data() : QApplication::activeWindow();
   const QPointer<QWidget> control = window != nullptr ? window->focusWidget() : nullptr;
   dialog.setWindowModality(Qt::ApplicationModal);
-  // Owned by the window the user works in: every window manager gives the focus to a new window
-  // that belongs to the active one, keeps it in front of it, and hands the focus back to it
-  // when the box closes.
-  if (window != nullptr && window->windowHandle() != nullptr) {
-    desktop::BelongTo(dialog, *window);
+  // Owned by the main window, which the other windows belong to: window managers keep it in
+  // front of all of them, and one that minimises a box minimises the whole program with it
+  // (openbox, KWin), so that the program comes back whole from the task bar.
+  if (QWidget* owner = ProgramWindow(window)) {
+    desktop::BelongTo(dialog, *owner);
   }
   const int result = dialog.exec();
   // A pop-up grabs the pointer and the keyboard: left over, it would swallow the next click.
