@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -10,6 +11,7 @@
 #include "ui/Look.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"
+#include "ui/tests/X11.h"
 
 class AboutWindowTest : public QObject, private WindowFixture {
   Q_OBJECT
@@ -58,11 +60,14 @@ class AboutWindowTest : public QObject, private WindowFixture {
 
   void f1DoesNotRaiseItWhenShown() {
     ShowAbout();
-    Main().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&Main()));
-    QTest::keyClick(&Main(), Qt::Key_F1);
+    // As a person turns back to the main window and presses F1.
+    ClickOn(Main().Question);
+    QTRY_COMPARE(QGuiApplication::focusWindow(), Main().windowHandle());
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&Main()));
+    x11::PressKey("F1");
     QTest::qWait(200);
     QCOMPARE(QApplication::activeWindow(), &Main());
+    QCOMPARE(x11::ActiveWindow(), x11::WindowOf(&Main()));
     QVERIFY(About().isVisible());
   }
 
