@@ -90,14 +90,15 @@ class TBox final : public QMessageBox {
   }
 
  private:
-  // The caption in a bold system font, and room for the title bar's icon, its three window
-  // buttons and a margin, each about as wide as the bar is high.
+  // The caption in a bold system font, and room for the title bar's icon and its three window
+  // buttons on either side, each about as wide as the bar is high, and a margin: a title bar may
+  // centre the caption between its two ends (KWin's Breeze), not only after the icon.
   void FitCaption() {
     QFont caption_font = QApplication::font();
     caption_font.setBold(true);
     const QFontMetrics caption(caption_font);
     const int bar = caption.height() + 8;
-    const int needed = caption.horizontalAdvance(windowTitle()) + 5 * bar;
+    const int needed = caption.horizontalAdvance(windowTitle()) + 9 * bar;
     if (width() >= needed) {
       return;
     }
@@ -118,9 +119,7 @@ class TBox final : public QMessageBox {
     const QRect area = screen()->geometry();
     const QPoint place(area.x() + (area.width() - outer.width()) / 2 + frame.left(),
                        area.y() + (area.height() - outer.height()) / 2 + frame.top());
-    if (geometry().topLeft() != place) {
-      setGeometry(QRect(place, inner));
-    }
+    desktop::PlaceAt(*windowHandle(), place);
   }
 
   QSize size_;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QPoint>
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
@@ -122,6 +123,25 @@ QMargins FrameExtents(const QWindow& window) {
   // left, right, top, bottom
   return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
                   static_cast<int>(extents[1]), static_cast<int>(extents[3]));
+}
+
+void PlaceAt(const QWindow& window, const QPoint& place) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || window.handle() == nullptr) {
+    return;
+  }
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  const ReplyPtr<xcb_translate_coordinates_reply_t> on_screen(xcb_translate_coordinates_reply(
+      connection, xcb_translate_coordinates(connection, id, Root(connection), 0, 0), nullptr));
+  if (on_screen && on_screen->dst_x == place.x() && on_screen->dst_y == place.y()) {
+    return;
+  }
+  // ICCCM: a client's request to move its own window gives the place of the window itself, not
+  // of the frame, with the static gravity that Qt sets for such a window.
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(place.x()),
+                                  static_cast<std::uint32_t>(place.y())};
+  xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+  xcb_flush(connection);
 }
 
 void AskForCloseBoxOnly(const QWindow& window) {

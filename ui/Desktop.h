@@ -5,6 +5,7 @@
 #include <QMargins>
 
 class QByteArray;
+class QPoint;
 class QWidget;
 class QWindow;
 
@@ -32,6 +33,11 @@ void ShowActive(QWidget& window);
 // The frame that the window manager put round `window` (_NET_FRAME_EXTENTS, which every window
 // manager of the freedesktop standard sets); null margins while it has told none.
 QMargins FrameExtents(const QWindow& window);
+
+// Asks for `window`'s top-left corner, its frame left out, to be at `place` on the screen, unless
+// the X server has it there already. Qt would ask only when its own record of the place, which it
+// updates when it asks, differs.
+void PlaceAt(const QWindow& window, const QPoint& place);
 
 // Tells the window manager, before it frames `window`, that it may be moved and closed and
 // nothing else, with a border and a title bar and no window menu, minimise or maximise button.

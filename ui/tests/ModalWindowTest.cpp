@@ -45,6 +45,35 @@ QImage TitleBar(QWidget* window) {
       .toImage();
 }
 
+// The width of the widest run of columns of a title bar that differ from its plain background
+// (the colour at its left end), runs apart by 8 plain columns or more: the caption, whose words
+// stand closer, and not the window buttons, which are narrower.
+int CaptionWidth(const QImage& bar) {
+  const QRgb plain = bar.pixel(5, bar.height() / 2);
+  auto marked = [&](int x) {
+    for (int y = 0; y < bar.height(); ++y) {
+      if (qAbs(qGray(bar.pixel(x, y)) - qGray(plain)) > 40) {
+        return true;
+      }
+    }
+    return false;
+  };
+  int widest = 0;
+  int first = -1;
+  int last = -1;
+  for (int x = 5; x < bar.width(); ++x) {
+    if (!marked(x)) {
+      continue;
+    }
+    if (first < 0 || x - last > 8) {
+      first = x;
+    }
+    last = x;
+    widest = qMax(widest, last - first + 1);
+  }
+  return widest;
+}
+
 bool SameColumn(const QImage& a, int xa, const QImage& b, int xb) {
   for (int y = 0; y < a.height(); ++y) {
     if (a.pixel(xa, y) != b.pixel(xb, y)) {
@@ -233,15 +262,25 @@ class ModalWindowTest : public QObject, private WindowFixture {
 
   void boxFrameIsCentredOnTheScreen_data() {
     QTest::addColumn<bool>("error");
-    QTest::newRow("message box") << false;
-    QTest::newRow("error box") << true;
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("message box") << false << 1;
+    QTest::newRow("error box") << true << 1;
+    QTest::newRow("the third of three message boxes in a row") << false << 3;
   }
 
   void boxFrameIsCentredOnTheScreen() {
     QFETCH(bool, error);
+    QFETCH(int, boxes);
     QPoint centre;
     if (error) {
       boxes_->ThenChoose(PathOf("missing.dat"));
+    }
+    for (int box = 1; box < boxes; ++box) {
+      boxes_->Then([this](QWidget* shown) {
+        ExpectModalActive(shown);
+        QTest::keyClick(shown, Qt::Key_Return);
+        ShowLater(QStringLiteral("Достигнут конец файла!"));
+      });
     }
     boxes_->Then([&](QWidget* box) {
       ExpectModalActive(box);
@@ -262,13 +301,13 @@ class ModalWindowTest : public QObject, private WindowFixture {
     } else {
       QTest::mouseClick(Main().Next, Qt::LeftButton);
     }
-    QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
     QTRY_VERIFY(!centre.isNull());
+    QCOMPARE(boxes_->boxes.size(), std::size_t(boxes));
   }
 
   void theWholeCaptionFitsInAShortBox() {
-    // The same caption over a box as wide as a long text needs shows it whole: a short box must
-    // show the same pixels from its left edge to the end of the caption.
+    // The same caption over a box as wide as a long text needs shows it whole: in a short box it
+    // is as wide.
     QImage wide;
     QImage short_box;
     int short_width = 0;
@@ -286,30 +325,16 @@ class ModalWindowTest : public QObject, private WindowFixture {
     ShowLater(QStringLiteral("Достигнут конец файла!"));
     QTRY_VERIFY(!short_box.isNull());
 
-    // The caption in the wide box: the columns between its icon and its buttons that differ from
-    // the bar's plain background.
-    const int plain = wide.width() / 8;
-    int first = -1;
-    int last = -1;
-    for (int x = plain; x < wide.width() - 100; ++x) {
-      if (!SameColumn(wide, x, wide, plain)) {
-        first = first < 0 ? x : first;
-        last = x;
-      }
-    }
-    QVERIFY2(first > plain && last - first > 100,
-             qPrintable(QStringLiteral("%1-%2").arg(first).arg(last)));
-    // The short box shows the same columns somewhere in its title bar.
-    const int caption = last - first + 1;
-    bool whole = false;
-    for (int offset = 0; !whole && offset + caption <= short_box.width(); ++offset) {
-      whole = true;
-      for (int x = 0; whole && x < caption; ++x) {
-        whole = SameColumn(wide, first + x, short_box, offset + x);
-      }
-    }
-    QVERIFY2(whole,
-             qPrintable(QStringLiteral("caption %1 px, box %2 px").arg(caption).arg(short_width)));
+    // A caption cut short ends in an ellipsis and is narrower. Where the bar centres the caption
+    // it may stand half a pixel off in one box and be drawn with other edges: the widths are
+    // compared, not the pixels.
+    const int caption = CaptionWidth(wide);
+    QVERIFY2(caption > 100, qPrintable(QString::number(caption)));
+    QVERIFY2(CaptionWidth(short_box) >= caption - 2,
+             qPrintable(QStringLiteral("caption %1 px, in the short box %2 px, box %3 px")
+                            .arg(caption)
+                            .arg(CaptionWidth(short_box))
+                            .arg(short_width)));
   }
 
   void boxAsksForACloseBoxOnlyAndShowsNoIcon() {
