@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The project's test command: installs what is missing, builds twice (a normal build and one with
-# AddressSanitizer and UndefinedBehaviorSanitizer), both with warnings as errors, and runs every
-# test of both under a private X11 session. JOBS sets how many jobs build and test at once (all
+# AddressSanitizer and UndefinedBehaviorSanitizer), both with warnings as errors, runs every test
+# of both under a private X11 session with openbox, then the window tests of the normal build
+# under xfwm4, mutter and KWin. JOBS sets how many jobs build and test at once (all
 # processors unless set).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,3 +28,9 @@ bash scripts/with-x11.sh bash -c '
   ctest --test-dir build/release --output-on-failure -j "'"$jobs"'"
   ctest --test-dir build/asan --output-on-failure -j "'"$jobs"'"
 '
+# The window tests again under the window managers of Xfce, GNOME and KDE Plasma, one session
+# after another: each desktop frames, focuses and minimises windows in its own way.
+for wm in xfwm4 mutter kwin; do
+  echo "Window tests under $wm"
+  bash scripts/with-x11.sh --wm "$wm" ctest --test-dir build/release -L window --output-on-failure
+done
