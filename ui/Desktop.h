@@ -15,9 +15,8 @@ namespace desktop {
 
 // Makes `window`, a top-level window of its own, belong to `owner` for the window manager
 // (ICCCM's transient owner): every window manager keeps it in front of its owner, minimises and
-// restores it with its owner, and frames it by the window type that Qt gives it. Qt's own
-// parent would be no good: the owner's doings would reach the window's focus and activation.
-// `owner` must have its native window.
+// restores it with its owner, and frames it by the window type that Qt gives it. Only the window
+// manager hears of it: `window` keeps no Qt parent. `owner` must have its native window.
 void BelongTo(QWidget& window, const QWidget& owner);
 
 // Whether a secondary window is on show: visible and not minimised. A window that the window

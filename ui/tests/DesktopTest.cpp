@@ -71,11 +71,6 @@ class DesktopTest : public QObject, private WindowFixture {
     const int bar = window->geometry().top() - frame.top();
     return {frame.right() - bar / 2, frame.top() + bar / 2};
   }
-  // Presses the find button, which hides the search window when `shown` and shows it otherwise.
-  void HideOrShowAgain(const QString& name, bool shown) {
-    QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
-    QTRY_COMPARE(desktop::IsOnShow(Secondary(name)), !shown);
-  }
   // Brings a secondary window up and waits until the window manager manages it.
   void ShowManaged(const QString& name) {
     ShowByHand(name);
@@ -193,9 +188,10 @@ class DesktopTest : public QObject, private WindowFixture {
     QTest::qWait(200);
     QCOMPARE(x11::IsOnScreen(x11::WindowOf(&Find())), search);
     QCOMPARE(x11::IsOnScreen(x11::WindowOf(&About())), about);
-    // and the find button and F1 go on from there
+    // and the find button goes on from there
     QTRY_VERIFY(QApplication::activeWindow() != nullptr);
-    HideOrShowAgain(QStringLiteral("search"), search);
+    QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
+    QTRY_COMPARE(desktop::IsOnShow(Find()), !search);
   }
 
   void aMinimisedSecondaryWindowIsNotLost_data() {
