@@ -53,6 +53,14 @@ class TBox final : public QMessageBox {
     if (event->type() == QEvent::LayoutRequest) {
       FitCaption();
     }
+    // A window manager may place the box itself while it takes it up, after what the box asked,
+    // and let pass a request that comes meanwhile (KWin, now and then: in the screen's corner).
+    // Once it has moved the box or made it active, the box asks again, a few times at most.
+    if ((event->type() == QEvent::WindowActivate ||
+         (event->type() == QEvent::Move && event->spontaneous())) &&
+        windowHandle() != nullptr && ++placings_ <= 5) {
+      QMetaObject::invokeMethod(this, &TBox::Centre, Qt::QueuedConnection);
+    }
     return done;
   }
 
@@ -60,6 +68,7 @@ class TBox final : public QMessageBox {
     QMessageBox::showEvent(event);
     FitCaption();
     if (QWindow* window = windowHandle()) {
+      placings_ = 0;
       desktop::AskForCloseBoxOnly(*window);
       window->installEventFilter(this);
       Centre();
@@ -123,6 +132,8 @@ class TBox final : public QMessageBox {
   }
 
   QSize size_;
+  // How often the box has asked again to be centred since it was shown.
+  int placings_ = 0;
 };
 
 void ShowBox(QMessageBox::Icon icon, const QString& text) {

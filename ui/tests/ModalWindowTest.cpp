@@ -207,6 +207,39 @@ class ModalWindowTest : public QObject, private WindowFixture {
     QCOMPARE(boxes_->stuck, 0);
   }
 
+  // The chooser opened from the main window after a question was reached through the search
+  // window has the focus, and Escape closes it.
+  void theChooserHasTheFocusAfterASearch() {
+    const QString base = Write("base.dat", NumberedBase(5));
+    boxes_->Then([this, base](QWidget* chooser) {
+      ExpectModalActive(chooser);
+      ChooseByEnter(chooser, base);
+    });
+    x11::PressKey("F2");
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    ExpectActive(&Main());
+    ClickOn(Main().FindBtn);
+    QTRY_VERIFY(Find().isVisible());
+    ExpectActive(&Find());
+    Find().F->setText(QStringLiteral("3"));
+    ClickOn(Find().Button1);
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("3"));
+    ClickOn(Main().Question);
+    ExpectActive(&Main());
+    bool closed = false;
+    boxes_->Then([&](QWidget* chooser) {
+      ExpectModalActive(chooser);
+      x11::PressKey("Escape");
+      QTRY_VERIFY(!chooser->isVisible());
+      closed = true;
+    });
+    x11::PressKey("F2");
+    QTRY_VERIFY(closed);
+    ExpectActive(&Main());
+    QCOMPARE(QApplication::focusWidget(), Main().Question);
+    QCOMPARE(boxes_->stuck, 0);
+  }
+
   void enterAgainSearchesAgain() {
     const QString base = Write("base.dat", NumberedBase(3));
     boxes_->Then([this, base](QWidget* chooser) {
