@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "testing/Bases.h"
 #include "ui/tests/WindowFixture.h"
@@ -210,17 +211,7 @@ class ModalWindowTest : public QObject, private WindowFixture {
   // The chooser opened from the main window after a question was reached through the search
   // window has the focus, and Escape closes it.
   void theChooserHasTheFocusAfterASearch() {
-    const QString base = Write("base.dat", NumberedBase(5));
-    boxes_->Then([this, base](QWidget* chooser) {
-      ExpectModalActive(chooser);
-      ChooseByEnter(chooser, base);
-    });
-    x11::PressKey("F2");
-    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
-    ExpectActive(&Main());
-    ClickOn(Main().FindBtn);
-    QTRY_VERIFY(Find().isVisible());
-    ExpectActive(&Find());
+    OpenAndShowFind(NumberedBase(5));
     Find().F->setText(QStringLiteral("3"));
     ClickOn(Find().Button1);
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("3"));
@@ -241,18 +232,7 @@ class ModalWindowTest : public QObject, private WindowFixture {
   }
 
   void enterAgainSearchesAgain() {
-    const QString base = Write("base.dat", NumberedBase(3));
-    boxes_->Then([this, base](QWidget* chooser) {
-      ExpectModalActive(chooser);
-      ChooseByEnter(chooser, base);
-    });
-    x11::PressKey("F2");
-    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
-    // A person clicks on once the chooser is gone.
-    ExpectActive(&Main());
-    ClickOn(Main().FindBtn);
-    QTRY_VERIFY(Find().isVisible());
-    ExpectActive(&Find());
+    OpenAndShowFind(NumberedBase(3));
     Find().F->setText(QStringLiteral("нигде"));
     Find().Button1->setFocus();
     // The box is closed as a person closes it, once it is on screen.
@@ -583,6 +563,21 @@ class ModalWindowTest : public QObject, private WindowFixture {
   }
 
  private:
+  // Opens `bytes` as a base through the chooser and shows the search window, as a person does:
+  // F2, the name and Enter, then a click on the find button once the chooser is gone.
+  void OpenAndShowFind(const std::string& bytes) {
+    const QString base = Write("base.dat", bytes);
+    boxes_->Then([this, base](QWidget* chooser) {
+      ExpectModalActive(chooser);
+      ChooseByEnter(chooser, base);
+    });
+    x11::PressKey("F2");
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    ExpectActive(&Main());
+    ClickOn(Main().FindBtn);
+    QTRY_VERIFY(Find().isVisible());
+    ExpectActive(&Find());
+  }
   // Types `path` into the chooser's name field and presses a real Enter.
   void ChooseByEnter(QWidget* chooser, const QString& path) {
     AsChooser(chooser)->selectFile(path);
