@@ -24,9 +24,10 @@ void ShowErrorBox(const QString& text);
 // `text` as the error box shows it.
 QString WithPeriod(QString text);
 
-// Runs `dialog` modally for the whole program and returns its result. However it is closed, none
-// of its pop-ups (a completer's list, a menu) stays on screen, and the window that was active
-// before it is active again with the same control focused.
+// Runs `dialog` modally for the whole program and returns its result. The dialog belongs to the
+// program's main window for the window manager. However it is closed, none of its pop-ups (a
+// completer's list, a menu) stays on screen, and the window that was active before it is active
+// again with the same control focused, also when the window manager focuses another one after.
 int ExecModal(QDialog& dialog);
 
 // Runs one command of the program. A failure ends the command at the failing step and is shown
