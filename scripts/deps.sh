@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev
   xvfb xauth x11-utils xdotool dbus-daemon
   openbox xfwm4 mutter kwin-x11 kwin-style-breeze
+  marco mate-settings-daemon-common muffin cinnamon-settings-daemon
   weston xwayland qt6-wayland
   fonts-liberation2 fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev lintian file

@@ -3,7 +3,7 @@
 # that windows get real frames, positions and focus. Stops the session, the window manager and
 # everything they started when the command ends.
 #
-#   with-x11.sh [--wm openbox|xfwm4|mutter|kwin] COMMAND [ARG...]
+#   with-x11.sh [--wm openbox|xfwm4|mutter|kwin|marco|muffin] COMMAND [ARG...]
 #
 # The window manager is openbox unless --wm or VIEWER_WM names another; the command sees its name
 # in VIEWER_WM. Inside a session that this script started, the command runs in that one. Without
@@ -28,8 +28,12 @@ case "$wm" in
   mutter) wm_command=(mutter --x11 --sm-disable) ;;
   # Without compositing, as under Xvfb there is no GPU; the Breeze decoration gives frames.
   kwin) wm_command=(env KWIN_COMPOSE=N kwin_x11) ;;
+  # MATE's and Cinnamon's window managers; each aborts at start without its desktop's settings
+  # schemas (scripts/deps.sh installs them).
+  marco) wm_command=(marco --no-composite --sm-disable) ;;
+  muffin) wm_command=(muffin --x11 --sm-disable) ;;
   *)
-    echo "with-x11: unknown window manager '$wm' (openbox, xfwm4, mutter or kwin)" >&2
+    echo "with-x11: unknown window manager '$wm' (openbox, xfwm4, mutter, kwin, marco or muffin)" >&2
     exit 2
     ;;
 esac

@@ -120,7 +120,9 @@ QString AtomName(unsigned atom) {
 
 QString WindowManager() {
   const QList<unsigned> check = Property32(Root(), "_NET_SUPPORTING_WM_CHECK");
-  return check.isEmpty() ? QString() : Text(check.first(), "_NET_WM_NAME").toLower();
+  const QString name = check.isEmpty() ? QString() : Text(check.first(), "_NET_WM_NAME").toLower();
+  const qsizetype fork = name.indexOf(u'(');
+  return fork >= 0 && name.endsWith(u')') ? name.sliced(fork + 1).chopped(1) : name;
 }
 
 unsigned ActiveWindow() {
@@ -211,7 +213,8 @@ void ClickAt(const QPoint& point) {
   // Through the X server's test extension, so that the window manager sees it as a person's.
   QProcess::execute(QStringLiteral("xdotool"),
                     {QStringLiteral("mousemove"), QString::number(point.x()),
-                     QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+                     QString::number(point.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
+                     QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void PressKey(const char* name) {

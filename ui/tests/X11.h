@@ -28,7 +28,8 @@ void SetAtoms(unsigned window, const char* name, const QStringList& atoms);
 QString Text(unsigned window, const char* name);
 
 // The window manager that runs the session, by the name it gives itself in lower case ("openbox",
-// "xfwm4", "mutter", "kwin").
+// "xfwm4", "mutter", "kwin"); a fork that names itself after its origin goes by its own name
+// ("metacity (marco)" is "marco", "mutter (muffin)" is "muffin").
 QString WindowManager();
 
 // The window the window manager calls active (_NET_ACTIVE_WINDOW).
@@ -51,7 +52,9 @@ void Minimise(unsigned window);
 // Asks the window manager to activate `window` as a task list or pager does when the user picks
 // it: restored when minimised, raised and focused.
 void Activate(unsigned window);
-// A real click of the left mouse button at `point` on the screen, on whatever is there.
+// A real click of the left mouse button at `point` on the screen, on whatever is there, a moment
+// after the pointer got there, as a person's: a window manager may let by a click that comes with
+// the move (seen under mutter).
 void ClickAt(const QPoint& point);
 // A real press of the key `name` ("Return"), into whichever window has the keyboard focus.
 void PressKey(const char* name);
