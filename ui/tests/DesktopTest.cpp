@@ -9,11 +9,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 
 #include "ui/Hints.h"
 #include "ui/Look.h"
+#include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowManagers.h"
 #include "ui/tests/WindowTests.h"
