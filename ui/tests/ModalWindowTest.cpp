@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -10,13 +11,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTest>
 #include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "testing/Bases.h"
+#include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowManagers.h"
 #include "ui/tests/WindowTests.h"
@@ -30,6 +31,13 @@ const QString NoFileText = QStringLiteral("Не открыт файл!!! Сна�
 
 QLineEdit* NameField(QWidget* chooser) {
   return chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// The filter entry that the chooser shows. Not selectedNameFilter(): Qt 6.4 gives the entry
+// without its pattern, Qt 6.8 with it.
+QString ShownFilter(QWidget* chooser) {
+  auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  return types != nullptr ? types->currentText() : QString();
 }
 
 bool HasCyrillic(const QString& text) {
@@ -439,7 +447,7 @@ class ModalWindowTest : public QObject, private WindowFixture {
     Offered offered;
     auto take = [&](QFileDialog* chooser) {
       offered = {QDir(chooser->directory()).absolutePath(), NameField(chooser)->text(),
-                 chooser->selectedNameFilter()};
+                 ShownFilter(chooser)};
     };
     if (chosen) {
       boxes_->Then([&](QWidget* modal) {
