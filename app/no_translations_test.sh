@@ -26,7 +26,8 @@ main=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" \
   --name 'Программа просмотра вопросов игры' | head -n 1)
 xdotool windowactivate --sync "$main"
 xdotool key --window "$main" F2
-chooser=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" --name '^Open$' | head -n 1)
+chooser=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" --name '^Open$' |
+  head -n 1)
 [ -n "$chooser" ] || { echo "FAIL: no chooser"; exit 1; }
 xdotool windowactivate --sync "$chooser"
 xdotool key Escape

@@ -19,7 +19,8 @@ main=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" \
   --name 'Программа просмотра вопросов игры' | head -n 1)
 xdotool windowactivate --sync "$main"
 xdotool key --window "$main" F1
-timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" --name 'О программе' >/dev/null
+timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" --name 'О программе' \
+  >/dev/null
 about=$(xdotool search --onlyvisible --all --pid "$pid" --name 'О программе' | head -n 1)
 xdotool windowactivate --sync "$about"
 xdotool key F10
