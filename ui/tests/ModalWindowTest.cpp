@@ -47,8 +47,9 @@ bool HasCyrillic(const QString& text) {
 
 // The rows of the window manager's title bar over `window`'s frame, where the caption is drawn.
 QImage TitleBar(QWidget* window) {
-  const QRect frame = x11::FrameOnScreen(x11::WindowOf(window));
-  const int bar = window->geometry().top() - frame.top();
+  const QRect frame = x11::DrawnFrameOnScreen(x11::WindowOf(window));
+  const int bar =
+      static_cast<int>(x11::Property32(x11::WindowOf(window), "_NET_FRAME_EXTENTS").value(2));
   return QGuiApplication::primaryScreen()
       ->grabWindow(0, frame.x(), frame.y() + 3, frame.width(), bar - 6)
       .toImage();
@@ -263,6 +264,8 @@ class ModalWindowTest : public QObject, private WindowFixture {
     const QString path = Write("base1.dat", NumberedBase(3));
     bool completer_shown = false;
     boxes_->Then([&](QWidget* chooser) {
+      // Once the chooser is active: the completer comes up only in the field with the focus.
+      ExpectModalActive(chooser);
       QLineEdit* name = NameField(chooser);
       QVERIFY(name != nullptr);
       // As a person types: the chooser reads the folders on the way meanwhile.
