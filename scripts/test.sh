@@ -12,7 +12,7 @@ cd "$root"
 
 jobs=${JOBS:-$(nproc)}
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-label=${VIEWER_RUN_LABEL:-$(. /etc/os-release && echo "${PRETTY_NAME:-this system}")}
+label=${VIEWER_RUN_LABEL:-$(. /etc/os-release && echo "${NAME%% *} ${VERSION_ID:-}")}
 # The build trees: build/release and build/asan, or with the prefix that another system's run
 # gives them, so that the trees of two systems never meet.
 release=build/${VIEWER_BUILD_PREFIX:-}release
