@@ -94,7 +94,7 @@ if [ "${1:-}" = "--in-namespace" ]; then
   "${in_system[@]}" bash "$repo/scripts/deps.sh" &
   run_pid=$!
   wait "$run_pid"
-  took "packages (scripts/deps.sh)" $((SECONDS - start))
+  took "packages, with the network (scripts/deps.sh)" $((SECONDS - start))
 
   # The test command, without the network (and so with displays of its own); it reports the
   # time of each of its parts itself.
