@@ -20,10 +20,14 @@ printf '[Paths]\nPrefix=%s\nPlugins=%s\nTranslations=%s\n' / "$plugins" "$dir/tr
 
 "$dir/$(basename "$program")" &
 pid=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name 'Программа просмотра вопросов игры' | head -n 1)
+# The program's own windows, by its process, not the frames of the same title that mutter 48's
+# frame client makes.
+main=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" \
+  --name 'Программа просмотра вопросов игры' | head -n 1)
 xdotool windowactivate --sync "$main"
 xdotool key --window "$main" F2
-chooser=$(timeout 20 xdotool search --sync --onlyvisible --name '^Open$' | head -n 1)
+chooser=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" --name '^Open$' |
+  head -n 1)
 [ -n "$chooser" ] || { echo "FAIL: no chooser"; exit 1; }
 xdotool windowactivate --sync "$chooser"
 xdotool key Escape

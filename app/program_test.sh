@@ -12,12 +12,16 @@ case "$out" in *"no display"*) ;; *) echo "FAIL: unclear message: $out"; exit 1 
 
 "$program" &
 pid=$!
+# The program's own windows, by its process: mutter 48 draws the frames in a client of its own
+# (mutter-x11-frames), whose frame windows carry the title of the window they frame.
 trap 'kill $pid 2>/dev/null || true' EXIT
-main=$(timeout 20 xdotool search --sync --onlyvisible --name 'Программа просмотра вопросов игры' | head -n 1)
+main=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" \
+  --name 'Программа просмотра вопросов игры' | head -n 1)
 xdotool windowactivate --sync "$main"
 xdotool key --window "$main" F1
-timeout 20 xdotool search --sync --onlyvisible --name 'О программе' >/dev/null
-about=$(xdotool search --onlyvisible --name 'О программе' | head -n 1)
+timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" --name 'О программе' \
+  >/dev/null
+about=$(xdotool search --onlyvisible --all --pid "$pid" --name 'О программе' | head -n 1)
 xdotool windowactivate --sync "$about"
 xdotool key F10
 for _ in $(seq 1 100); do

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running the viewer need, when any is
-# missing. Run as root (or with sudo) on Debian 12.
+# missing. Run as root (or with sudo) on Debian 12 (bookworm) or Debian 13 (trixie).
 set -euo pipefail
 
 packages=(
-  g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
+  g++ clang libclang-rt-dev llvm cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev
-  xvfb xauth x11-utils xdotool dbus-daemon
+  xvfb xauth x11-utils xdotool dbus-daemon dbus-bin libglib2.0-bin
   openbox xfwm4 mutter kwin-x11 kwin-style-breeze
   marco mate-settings-daemon-common muffin cinnamon-settings-daemon
   weston xwayland qt6-wayland
@@ -15,6 +15,14 @@ packages=(
   desktop-file-utils appstream dpkg-dev lintian file
   grep
 )
+# What one release needs and the other has not.
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+case "$codename" in
+  # The test command makes a Debian 13 system with it, to run itself there as well.
+  bookworm) packages+=(debootstrap) ;;
+  # KWin 6 takes its shortcuts (Alt+F4 among them) from this daemon, which Plasma starts.
+  *) packages+=(kglobalacceld) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,35 +2,73 @@
 # The project's test command: installs what is missing, builds twice (a normal build and one with
 # AddressSanitizer and UndefinedBehaviorSanitizer), both with warnings as errors, runs every test
 # of both under a private X11 session with openbox, then the window tests of the normal build
-# under xfwm4, mutter and KWin. JOBS sets how many jobs build and test at once (all
-# processors unless set).
+# under each other window manager that scripts/with-x11.sh lists. On Debian 12 it then does all of
+# that once more in a Debian 13 system (scripts/debian13.sh), unless VIEWER_DEBIAN13=off. It says
+# how long each part took. JOBS sets how many jobs build and test at once (all processors unless
+# set).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/deps.sh
 jobs=${JOBS:-$(nproc)}
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+label=${VIEWER_RUN_LABEL:-$(. /etc/os-release && echo "${NAME%% *} ${VERSION_ID:-}")}
+# The build trees: build/release and build/asan, or with the prefix that another system's run
+# gives them, so that the trees of two systems never meet.
+release=build/${VIEWER_BUILD_PREFIX:-}release
+asan=build/${VIEWER_BUILD_PREFIX:-}asan
+# The time of each part, also written to VIEWER_TIMES_FILE (relative to the repository) when set.
+mkdir -p build
+times=${VIEWER_TIMES_FILE:-build/test-times.txt}
+[ -n "${VIEWER_TIMES_FILE:-}" ] || : >"$times"
+report() {
+  echo "Time of each part:"
+  cat "$times"
+}
+[ -n "${VIEWER_TIMES_FILE:-}" ] || trap report EXIT
+part() {
+  local name=$1 start=$SECONDS line
+  shift
+  echo "== $label: $name"
+  "$@"
+  line=$(printf '%-52s %5d s' "$label: $name" $((SECONDS - start)))
+  echo "== $line"
+  echo "$line" >>"$times"
+}
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build build/release -j "$jobs"
+part "packages (scripts/deps.sh)" bash scripts/deps.sh
 
-CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DVIEWER_SANITIZE=ON -DVIEWER_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build build/asan -j "$jobs"
+part "normal build (GCC)" bash -c '
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  cmake --build "$1" -j "$2"' _ "$release" "$jobs"
+
+part "sanitizer build (clang)" bash -c '
+  CC=clang CXX=clang++ cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DVIEWER_SANITIZE=ON -DVIEWER_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  cmake --build "$1" -j "$2"' _ "$asan" "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-bash scripts/with-x11.sh bash -c '
+part "every test of both builds under openbox" bash scripts/with-x11.sh bash -c '
   set -e
-  ctest --test-dir build/release --output-on-failure -j "'"$jobs"'"
-  ctest --test-dir build/asan --output-on-failure -j "'"$jobs"'"
-'
-# The window tests again under the window managers of Xfce, GNOME and KDE Plasma, one session
-# after another: each desktop frames, focuses and minimises windows in its own way.
-for wm in xfwm4 mutter kwin; do
-  echo "Window tests under $wm"
-  bash scripts/with-x11.sh --wm "$wm" ctest --test-dir build/release -L window --output-on-failure
+  ctest --test-dir "$1" --output-on-failure -j "$3"
+  ctest --test-dir "$2" --output-on-failure -j "$3"' _ "$release" "$asan" "$jobs"
+# The window tests again under the other window managers, one session after another: each desktop
+# frames, focuses and minimises windows in its own way. One that does not come up fails the run.
+for wm in $(bash scripts/with-x11.sh --list); do
+  [ "$wm" = openbox ] && continue
+  part "window tests under $wm" bash scripts/with-x11.sh --wm "$wm" \
+    ctest --test-dir "$release" -L window --output-on-failure
 done
+
+if [ "$codename" = bookworm ] && [ -z "${VIEWER_IN_DEBIAN13:-}" ] &&
+  [ "${VIEWER_DEBIAN13:-on}" != off ]; then
+  start=$SECONDS
+  echo "== All of it once more in Debian 13"
+  VIEWER_TIMES_FILE=$times bash scripts/debian13.sh
+  line=$(printf '%-52s %5d s' "Debian 13: all of it" $((SECONDS - start)))
+  echo "== $line"
+  echo "$line" >>"$times"
+fi

@@ -3,13 +3,26 @@
 # that windows get real frames, positions and focus. Stops the session, the window manager and
 # everything they started when the command ends.
 #
-#   with-x11.sh [--wm openbox|xfwm4|mutter|kwin|marco|muffin] COMMAND [ARG...]
+#   with-x11.sh [--wm NAME] COMMAND [ARG...]
+#   with-x11.sh --list
 #
 # The window manager is openbox unless --wm or VIEWER_WM names another; the command sees its name
 # in VIEWER_WM. Inside a session that this script started, the command runs in that one. Without
 # Xvfb or the window manager it says so in one line and exits with 77, which the window tests
 # report as skipped; a window manager that is there but does not come up is a failure (exit 1).
+# --list prints the names of the window managers that the test command runs the window tests
+# under, one a line, openbox first.
 set -euo pipefail
+
+# The window managers that the test command runs the window tests under, each with its command
+# line below; and those that a session can be started with besides (MATE's and Cinnamon's, under
+# which the tests of a minimised box do not pass yet).
+window_managers=(openbox xfwm4 mutter kwin)
+other_window_managers=(marco muffin)
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${window_managers[@]}"
+  exit 0
+fi
 
 wm=${VIEWER_WM:-openbox}
 if [ "${1:-}" = "--wm" ]; then
@@ -21,19 +34,29 @@ if [ -n "${VIEWER_X11_SESSION:-}" ] && [ "${DISPLAY:-}" = "$VIEWER_X11_SESSION" 
   exec "$@"
 fi
 
-# The window manager's command line, and the one program it needs.
+# The window manager's command line, and the one program it needs; and a service of the desktop
+# that the window manager relies on, started before it as the desktop's session does.
+service=
 case "$wm" in
   openbox) wm_command=(openbox --sm-disable) ;;
   xfwm4) wm_command=(xfwm4 --compositor=off --sm-client-disable) ;;
   mutter) wm_command=(mutter --x11 --sm-disable) ;;
-  # Without compositing, as under Xvfb there is no GPU; the Breeze decoration gives frames.
-  kwin) wm_command=(env KWIN_COMPOSE=N kwin_x11) ;;
+  kwin)
+    # Without compositing, as under Xvfb there is no GPU; the Breeze decoration gives frames.
+    wm_command=(env KWIN_COMPOSE=N kwin_x11)
+    # KWin 6 (Debian 13) takes its shortcuts, Alt+F4 among them, from the global shortcut
+    # service, which Plasma starts; KWin 5 has them in itself.
+    for service in /usr/lib/*/libexec/kglobalacceld /usr/libexec/kglobalacceld ""; do
+      [ -z "$service" ] || [ -x "$service" ] && break
+    done
+    service_name=org.kde.kglobalaccel
+    ;;
   # MATE's and Cinnamon's window managers; each aborts at start without its desktop's settings
   # schemas (scripts/deps.sh installs them).
   marco) wm_command=(marco --no-composite --sm-disable) ;;
   muffin) wm_command=(muffin --x11 --sm-disable) ;;
   *)
-    echo "with-x11: unknown window manager '$wm' (openbox, xfwm4, mutter, kwin, marco or muffin)" >&2
+    echo "with-x11: unknown window manager '$wm' (${window_managers[*]} ${other_window_managers[*]})" >&2
     exit 2
     ;;
 esac
@@ -117,6 +140,26 @@ mkdir -p "$XDG_CONFIG_HOME"
 DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --nopidfile --print-address=1 \
   --address="unix:path=$XDG_RUNTIME_DIR/bus")
 export DBUS_SESSION_BUS_ADDRESS
+
+if [ -n "$service" ]; then
+  "$service" >"$logdir/service.log" 2>&1 &
+  service_pid=$!
+  ready=
+  for _ in $(seq 1 400); do
+    kill -0 "$service_pid" 2>/dev/null || break
+    if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner "string:$service_name" 2>/dev/null | grep -q true; then
+      ready=1
+      break
+    fi
+    sleep 0.05
+  done
+  if [ -z "$ready" ]; then
+    echo "with-x11: $service, which $wm needs, did not come up" >&2
+    cat "$logdir/service.log" >&2
+    exit 1
+  fi
+fi
 
 "${wm_command[@]}" >"$logdir/wm.log" 2>&1 &
 wm_pid=$!

@@ -328,7 +328,8 @@ std::optional<std::string> TMainForm::ExecuteOpenDialog() {
   }
   const QString path = OpenDialog->selectedFiles().constFirst();
   last_choice_ = {QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), last_choice_.filter};
-  // The chooser names the selected entry without its pattern, and takes it back only with it.
+  // The chooser takes the selected entry back only with its pattern, and names it without it
+  // (Qt 6.4) or with it (Qt 6.8).
   for (const QString& filter : OpenDialog->nameFilters()) {
     if (filter.startsWith(OpenDialog->selectedNameFilter())) {
       last_choice_.filter = filter;

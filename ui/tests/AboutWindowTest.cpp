@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTest>
 #include <QToolButton>
 #include <QWindow>
 #include <memory>
 
 #include "ui/Look.h"
+#include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"
 #include "ui/tests/X11.h"

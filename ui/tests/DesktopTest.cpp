@@ -9,11 +9,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTest>
 #include <QToolButton>
 
 #include "ui/Hints.h"
 #include "ui/Look.h"
+#include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowManagers.h"
 #include "ui/tests/WindowTests.h"
@@ -137,8 +137,11 @@ class DesktopTest : public QObject, private WindowFixture {
     ShowManaged(window);
     QWidget& shown = Secondary(window);
     QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
+    // Its place as the window manager has it: under mutter 48, Qt's own idea of the frame of a
+    // window shown again stayed that of a window without one.
+    const QPoint left = x11::FrameOnScreen(x11::WindowOf(&shown)).topLeft();
     if (by_close_box) {
-      x11::ClickAt(CloseBoxOf(&shown));
+      ClickAt(CloseBoxOf(&shown), [&shown] { return !shown.isVisible(); });
     } else {
       x11::PressKey("alt+F4");
     }
@@ -146,11 +149,10 @@ class DesktopTest : public QObject, private WindowFixture {
     QVERIFY(Main().isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), &Main());
     // The next press shows it again, active, at its place.
-    const QPoint left = shown.frameGeometry().topLeft();
     ShowManaged(window);
     QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
     if (window == QLatin1String("about")) {
-      QTRY_COMPARE(shown.frameGeometry().topLeft(), left);
+      QTRY_COMPARE(x11::FrameOnScreen(x11::WindowOf(&shown)).topLeft(), left);
     }
   }
 

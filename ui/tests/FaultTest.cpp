@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "questions/Search.h"
 #include "testing/Bases.h"
 #include "testing/FaultyFileSystem.h"
+#include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"
 

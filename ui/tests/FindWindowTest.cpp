@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTest>
 #include <QToolTip>
 #include <memory>
 
 #include "questions/QuestionFile.h"
 #include "testing/Bases.h"
 #include "ui/Desktop.h"
+#include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"
 #include "ui/tests/X11.h"

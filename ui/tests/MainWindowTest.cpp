@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QTest>
 #include <QToolTip>
 #include <memory>
 
 #include "testing/Bases.h"
 #include "ui/Boxes.h"
 #include "ui/Look.h"
+#include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"
 

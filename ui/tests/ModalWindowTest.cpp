@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -10,13 +11,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTest>
 #include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "testing/Bases.h"
+#include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowManagers.h"
 #include "ui/tests/WindowTests.h"
@@ -32,6 +33,13 @@ QLineEdit* NameField(QWidget* chooser) {
   return chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
+// The filter entry that the chooser shows. Not selectedNameFilter(): Qt 6.4 gives the entry
+// without its pattern, Qt 6.8 with it.
+QString ShownFilter(QWidget* chooser) {
+  auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  return types != nullptr ? types->currentText() : QString();
+}
+
 bool HasCyrillic(const QString& text) {
   static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
   return text.contains(cyrillic);
@@ -39,8 +47,9 @@ bool HasCyrillic(const QString& text) {
 
 // The rows of the window manager's title bar over `window`'s frame, where the caption is drawn.
 QImage TitleBar(QWidget* window) {
-  const QRect frame = x11::FrameOnScreen(x11::WindowOf(window));
-  const int bar = window->geometry().top() - frame.top();
+  const QRect frame = x11::DrawnFrameOnScreen(x11::WindowOf(window));
+  const int bar =
+      static_cast<int>(x11::Property32(x11::WindowOf(window), "_NET_FRAME_EXTENTS").value(2));
   return QGuiApplication::primaryScreen()
       ->grabWindow(0, frame.x(), frame.y() + 3, frame.width(), bar - 6)
       .toImage();
@@ -255,6 +264,8 @@ class ModalWindowTest : public QObject, private WindowFixture {
     const QString path = Write("base1.dat", NumberedBase(3));
     bool completer_shown = false;
     boxes_->Then([&](QWidget* chooser) {
+      // Once the chooser is active: the completer comes up only in the field with the focus.
+      ExpectModalActive(chooser);
       QLineEdit* name = NameField(chooser);
       QVERIFY(name != nullptr);
       // As a person types: the chooser reads the folders on the way meanwhile.
@@ -439,7 +450,7 @@ class ModalWindowTest : public QObject, private WindowFixture {
     Offered offered;
     auto take = [&](QFileDialog* chooser) {
       offered = {QDir(chooser->directory()).absolutePath(), NameField(chooser)->text(),
-                 chooser->selectedNameFilter()};
+                 ShownFilter(chooser)};
     };
     if (chosen) {
       boxes_->Then([&](QWidget* modal) {

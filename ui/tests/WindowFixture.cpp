@@ -1,8 +1,11 @@
 #include "ui/tests/WindowFixture.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QTest>
 
+#include "ui/tests/WindowManagers.h"
 #include "ui/tests/X11.h"
 
 bool WindowFixture::StartProgram(questions::FileSystem& fs) {
@@ -37,8 +40,46 @@ void WindowFixture::PressShortcut(QWidget* window, Qt::Key key) {
   QTest::keyClick(window, key);
 }
 
+namespace {
+
+// Counts the mouse button presses that reach a widget while it lives.
+class PressCounter final : public QObject {
+ public:
+  explicit PressCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+  ~PressCounter() override {
+    if (widget_ != nullptr) {
+      widget_->removeEventFilter(this);
+    }
+  }
+  PressCounter(const PressCounter&) = delete;
+  PressCounter& operator=(const PressCounter&) = delete;
+
+  int presses() const { return presses_; }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    presses_ += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> widget_;
+  int presses_ = 0;
+};
+
+}  // namespace
+
 void WindowFixture::ClickOn(QWidget* control) {
-  x11::ClickAt(control->mapToGlobal(control->rect().center()));
+  const PressCounter counter(control);
+  ClickAt(control->mapToGlobal(control->rect().center()),
+          [&counter] { return counter.presses() > 0; });
+}
+
+void WindowFixture::ClickAt(const QPoint& point, const std::function<bool()>& took) {
+  x11::ClickAt(point);
+  if (ThisWindowManager().loses_early_clicks && !QTest::qWaitFor(took, 1000)) {
+    x11::ClickAt(point);
+  }
 }
 
 void WindowFixture::OpenByChooser(const QString& path) {

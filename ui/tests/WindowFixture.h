@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <Qt>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +51,11 @@ class WindowFixture {
   void PressShortcut(QWidget* window, Qt::Key key);
   // A real click of the left button in the middle of `control`.
   static void ClickOn(QWidget* control);
+  // A real click of the left button at `point` on the screen, of which `took` tells whether it
+  // reached its target. Where the window manager may lose a click given just after a window came
+  // up (WindowManagerTraits::loses_early_clicks), a click that did not take is given once more,
+  // as a person does; elsewhere `took` is not asked.
+  static void ClickAt(const QPoint& point, const std::function<bool()>& took);
   // Opens `path` through the real file chooser, started by F2.
   void OpenByChooser(const QString& path);
 

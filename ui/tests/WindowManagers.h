@@ -4,7 +4,8 @@
 
 // What the window managers that the window tests run under do differently, where the program
 // cannot change it: a window test's row names the case it meets and expects what that window
-// manager does. Measured with Debian 12's openbox 3.6, xfwm4 4.18, mutter 43 and KWin 5.27.
+// manager does. Measured with Debian 12's openbox 3.6, xfwm4 4.18, mutter 43 and KWin 5.27, and
+// with Debian 13's openbox 3.6, xfwm4 4.20, mutter 48 and KWin 6.3.
 struct WindowManagerTraits {
   // What a request to minimise a window does (a pager's or task list's, or a title-bar button's).
   enum class Minimise {
@@ -28,6 +29,10 @@ struct WindowManagerTraits {
   Minimise chooser;
   // Whether it publishes the text it shows for a minimised window (_NET_WM_VISIBLE_ICON_NAME).
   bool tells_visible_icon_name;
+  // Whether a click given just after a window came up (within about 0.1 s of its activation) may
+  // be lost: mutter 48 (Debian 13) lost such clicks for a bare Qt window too; a person is never
+  // that quick.
+  bool loses_early_clicks = false;
 };
 
 // The window manager of this session; one not listed has an empty name.

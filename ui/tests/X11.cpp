@@ -180,6 +180,24 @@ QRect FrameOnScreen(unsigned window) {
           geometry->height + 2 * geometry->border_width};
 }
 
+QRect DrawnFrameOnScreen(unsigned window) {
+  Owned<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), window), nullptr),
+      &std::free);
+  Owned<xcb_translate_coordinates_reply_t> place(
+      xcb_translate_coordinates_reply(
+          Connection(), xcb_translate_coordinates(Connection(), window, Root(), 0, 0), nullptr),
+      &std::free);
+  if (!geometry || !place) {
+    return {};
+  }
+  // left, right, top, bottom
+  const QList<unsigned> extents = Property32(window, "_NET_FRAME_EXTENTS");
+  const auto extent = [&extents](int i) { return static_cast<int>(extents.value(i)); };
+  return {place->dst_x - extent(0), place->dst_y - extent(2),
+          geometry->width + extent(0) + extent(1), geometry->height + extent(2) + extent(3)};
+}
+
 QList<unsigned> ViewablePopups() {
   QList<unsigned> popups;
   for (QWindow* window : QGuiApplication::allWindows()) {

@@ -44,6 +44,10 @@ bool IsViewable(unsigned window);
 bool IsOnScreen(unsigned window);
 // The frame the window manager put round `window`, in screen coordinates.
 QRect FrameOnScreen(unsigned window);
+// The frame that the window manager draws round `window`, by the extents it tells
+// (_NET_FRAME_EXTENTS) round the window's place on the screen, as the X server has it: the frame
+// window may be larger, by borders that are not drawn (mutter 48's).
+QRect DrawnFrameOnScreen(unsigned window);
 // The windows of the program that are on screen without the window manager: pop-ups left open.
 QList<unsigned> ViewablePopups();
 

@@ -24,5 +24,8 @@ if [ -n "${LSAN_OPTIONS:-}" ]; then
   export LSAN_OPTIONS="$options"
 fi
 chmod -R a+rX "$copy"
+# With a session bus of its own, as another user has: the session's bus is closed to that user,
+# and Qt 6.8 keeps for good what it set up for a bus call that can never be answered.
 HOME=/tmp setpriv --reuid=nobody --regid=nogroup --clear-groups \
-  env XDG_RUNTIME_DIR= "$copy/$(basename "$program")" "$@"
+  env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR= \
+  dbus-run-session -- "$copy/$(basename "$program")" "$@"
