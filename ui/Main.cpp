@@ -5,13 +5,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTreeView>
 
 #include "ui/Boxes.h"
 #include "ui/Desktop.h"
@@ -50,6 +53,9 @@ QPushButton* NewPictureButton(QWidget* parent, const QRect& geometry, const char
   }
   return button;
 }
+
+// The chooser's first size, at 96 dots per inch.
+constexpr QSize ChooserSize(800, 500);
 
 // The folder the file chooser opens first.
 QString InitialFolder() {
@@ -345,6 +351,18 @@ void TMainForm::CreateOpenDialog() {
   OpenDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
   OpenDialog->setNameFilters({QString::fromUtf8("Файл базы данных вопросов (base?.dat)"),
                               QString::fromUtf8("Все базы данных (*.dat) (*.dat)")});
+  // Qt sizes the detail view's columns by English samples ("128.88 GB", "mp3Folder"), which cut
+  // the Russian size, type and date short: they take the width of their contents instead, and the
+  // name the rest of a chooser that is wide enough for all four at its first size.
+  if (auto* view = OpenDialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  const QRect screen = OpenDialog->screen()->availableGeometry();
+  OpenDialog->resize(
+      OpenDialog->sizeHint().expandedTo(ChooserSize).boundedTo(screen.size() * 9 / 10));
   last_choice_ = {InitialFolder(), QString(), OpenDialog->nameFilters().constFirst()};
 }
 
