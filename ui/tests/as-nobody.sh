@@ -24,5 +24,8 @@ if [ -n "${LSAN_OPTIONS:-}" ]; then
   export LSAN_OPTIONS="$options"
 fi
 chmod -R a+rX "$copy"
+# A runtime folder of the user's own, as a session gives one (Qt warns without it).
+mkdir -m 700 "$copy/runtime"
+chown nobody:nogroup "$copy/runtime"
 HOME=/tmp setpriv --reuid=nobody --regid=nogroup --clear-groups \
-  env XDG_RUNTIME_DIR= "$copy/$(basename "$program")" "$@"
+  env XDG_RUNTIME_DIR="$copy/runtime" "$copy/$(basename "$program")" "$@"
