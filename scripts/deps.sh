@@ -11,7 +11,7 @@ packages=(
   openbox xfwm4 mutter kwin-x11 kwin-style-breeze
   weston xwayland qt6-wayland
   fonts-liberation2 fonts-dejavu-core
-  desktop-file-utils appstream dpkg-dev lintian file
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev lintian file
   grep
 )
 
