@@ -93,8 +93,12 @@ class ProgramTest : public QObject {
 
   void cleanup() {
     if (program_.state() != QProcess::NotRunning) {
-      ::kill(-static_cast<pid_t>(program_.processId()), SIGKILL);
-      program_.waitForFinished();
+      // Asked first, so that as-nobody.sh removes the copy it made.
+      ::kill(-static_cast<pid_t>(program_.processId()), SIGTERM);
+      if (!program_.waitForFinished(10000)) {
+        ::kill(-static_cast<pid_t>(program_.processId()), SIGKILL);
+        program_.waitForFinished();
+      }
     }
     QTRY_VERIFY(MainWindows().isEmpty());
     dir_.reset();

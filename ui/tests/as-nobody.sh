@@ -9,6 +9,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
+# Ended from outside, it still removes its copy.
+trap 'exit 143' TERM INT
 cp "$program" "$copy/"
 if [ -n "${LSAN_OPTIONS:-}" ]; then
   options=
