@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSysInfo>
 #include <QUrl>
 #include <QWidget>
 #include <utility>
@@ -12,8 +13,16 @@ std::optional<QString> DraggedFile(const QMimeData& data) {
   if (urls.size() != 1 || !urls.constFirst().isLocalFile()) {
     return std::nullopt;
   }
-  const QString path = urls.constFirst().toLocalFile();
-  // "file:" alone, or a URL of a host's folder, names no file.
+  // A file: URL may name a machine: this one's files are taken by their path, another's are not
+  // to be had (Qt would make a network path of the name).
+  const QUrl& url = urls.constFirst();
+  const QString host = url.host();
+  if (!host.isEmpty() && host != QLatin1String("localhost") &&
+      host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0) {
+    return std::nullopt;
+  }
+  const QString path = host.isEmpty() ? url.toLocalFile() : url.path(QUrl::FullyDecoded);
+  // A path that ends in "/" names a folder; "file:" alone names nothing.
   if (path.isEmpty() || path.endsWith(u'/')) {
     return std::nullopt;
   }

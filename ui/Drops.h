@@ -10,8 +10,8 @@ class QMimeData;
 class QWidget;
 
 // The file that dragged data name when they name one local file, as a file manager's drag of a
-// file does (text/uri-list with one file: URL). Nothing for several URLs, a URL of another scheme
-// or data without URLs.
+// file does (text/uri-list with one file: URL of this machine). Nothing for several URLs, a URL of
+// another scheme or machine, or data without URLs.
 std::optional<QString> DraggedFile(const QMimeData& data);
 
 // Drops of a base on the program's windows. Over a watched window and every one of its controls,

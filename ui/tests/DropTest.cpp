@@ -74,6 +74,14 @@ class DropTest : public QObject, private WindowFixture {
       data->setUrls({QUrl::fromLocalFile(PathOf("folder"))});
     } else if (kind == "a web address") {
       data->setUrls({QUrl(QStringLiteral("https://example.org/base1.dat"))});
+    } else if (kind == "a file of another machine") {
+      QUrl url = QUrl::fromLocalFile(base);
+      url.setHost(QStringLiteral("elsewhere.example.org"));
+      data->setUrls({url});
+    } else if (kind == "a file of this machine by its name") {
+      QUrl url = QUrl::fromLocalFile(base);
+      url.setHost(QStringLiteral("localhost"));
+      data->setUrls({url});
     } else if (kind == "a missing file") {
       data->setUrls({QUrl::fromLocalFile(PathOf("missing.dat"))});
     } else {
@@ -153,6 +161,8 @@ class DropTest : public QObject, private WindowFixture {
           {"two bases", "refused"},
           {"a folder", "refused"},
           {"a web address", "refused"},
+          {"a file of another machine", "refused"},
+          {"a file of this machine by its name", "opens"},
           {"a missing file", "fails"},
           {"text alone", field ? "the field takes it" : "refused"}};
       for (auto [kind, outcome] : kinds) {
