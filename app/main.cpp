@@ -1,23 +1,39 @@
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "app/Platform.h"
 #include "ui/Boxes.h"
 #include "ui/Program.h"
 
 int main(int argc, char** argv) {
+  // Before anything else, so that --help and a wrong command line need no display.
+  const command_line::Request request = command_line::Parse({argv + 1, argv + argc});
+  if (request.action != command_line::Request::Action::Run) {
+    const command_line::Reply reply = command_line::ReplyTo(request);
+    std::fputs(reply.out.c_str(), stdout);
+    std::fputs(reply.err.c_str(), stderr);
+    return reply.status;
+  }
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
   const std::string platform = platform::ChoosePlatform(platform::CurrentSession());
   if (platform.empty()) {
-    std::fputs("tiveron-viewer: no display to show the windows on (DISPLAY is not set)\n", stderr);
+    std::fputs(
+        "tiveron-viewer: нет дисплея, на котором показать окна (не задана переменная DISPLAY)\n",
+        stderr);
     return 1;
   }
   // Read by the application object when it loads its platform plugin.
   setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
 #endif
-  TApplication application(argc, argv);
+  // Qt takes its own options (-platform, -style, ...) from the arguments it is given: the
+  // program's name alone, so that no file name is read as one of them.
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  TApplication application(qt_argc, qt_argv);
   TWindows windows;
-  windows.MainForm.show();
+  windows.Start(QFile::decodeName(request.file.c_str()));
   return application.exec();
 }

@@ -8,7 +8,7 @@ if out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1); 
   echo "FAIL: started without a display"; exit 1
 fi
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || { echo "FAIL: more than one line: $out"; exit 1; }
-case "$out" in *"no display"*) ;; *) echo "FAIL: unclear message: $out"; exit 1 ;; esac
+case "$out" in *"нет дисплея"*) ;; *) echo "FAIL: unclear message: $out"; exit 1 ;; esac
 
 "$program" &
 pid=$!

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package: a Release build (in build/package, or the folder given), CPack, then a
-# summary of the package and lintian's verdict on it. Needs dpkg-dev and lintian.
+# summary of the package and lintian's verdict on it. Needs dpkg-dev and lintian. JOBS limits the
+# build to N jobs at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/package}
@@ -17,7 +18,7 @@ export CXXFLAGS LDFLAGS
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS="$CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
   -DVIEWER_TESTS=OFF -DVIEWER_BENCH=OFF -DVIEWER_FUZZ=OFF -DVIEWER_SANITIZE=OFF
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB)
 

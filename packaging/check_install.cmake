@@ -1,6 +1,8 @@
 # Installs the build tree into an empty staging folder as DESTDIR and compares what arrived with
 # the files a desktop program needs: exactly those, the icons of their stated sizes and each an
-# enlargement of the pixel-art icon with no pixel blurred.
+# enlargement of the pixel-art icon with no pixel blurred, a valid menu entry that starts the
+# program on the file a file manager opens with it, and a file type that takes the bases' names
+# and no other .dat file.
 file(REMOVE_RECURSE "${STAGE}")
 set(ENV{DESTDIR} "${STAGE}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --config "${CONFIG}"
@@ -41,3 +43,32 @@ foreach(path IN LISTS found)
     message(FATAL_ERROR "${path} is not the icon enlarged pixel by pixel")
   endif()
 endforeach()
+
+set(entry "${STAGE}/${root}/${ENTRY}")
+execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${entry}" RESULT_VARIABLE result
+  OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT result EQUAL 0 OR said MATCHES "(error|warning|hint):")
+  message(FATAL_ERROR "desktop-file-validate ${ENTRY}: ${result}\n${said}")
+endif()
+file(STRINGS "${entry}" exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=tiveron-viewer %f")
+  message(FATAL_ERROR "the menu entry's ${exec} does not take the file it is opened with (%f)")
+endif()
+file(STRINGS "${entry}" types REGEX "^MimeType=")
+# CMake keeps the list separator of the line escaped.
+if(NOT types MATCHES "^MimeType=application/x-tiveron-base\\\\?;$")
+  message(FATAL_ERROR "the menu entry opens ${types}, not the bases' own type")
+endif()
+
+# The type as shared-mime-info builds it into its database (in the staging folder).
+get_filename_component(data_dir "${STAGE}/${root}/${MIME}" DIRECTORY)
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "XDG_DATA_DIRS=${data_dir}"
+    "${UPDATE_MIME_DATABASE}" "${STAGE}/${root}/${MIME}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE said)
+if(NOT result EQUAL 0 OR NOT said STREQUAL "")
+  message(FATAL_ERROR "update-mime-database: ${result}\n${said}")
+endif()
+file(STRINGS "${STAGE}/${root}/${MIME}/globs2" globs REGEX "application/x-tiveron-base")
+if(NOT globs STREQUAL "40:application/x-tiveron-base:base?.dat")
+  message(FATAL_ERROR "the bases' type takes the names ${globs}, not base?.dat alone")
+endif()

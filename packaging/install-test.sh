@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian package system-wide, starts the program the way its menu entry does in a
-# private X11 session, then removes and purges the package and checks that its files went too.
+# Installs the Debian package system-wide, checks its menu entry and the bases' file type, starts
+# the program on a base the way its menu entry does in a private X11 session, then removes and
+# purges the package and checks that its files went too.
 # Run as root on a machine where the package is not installed yet:
 #   bash packaging/install-test.sh [PACKAGE.deb]   (by default the one build-deb.sh made)
 set -euo pipefail
@@ -35,11 +36,33 @@ program=$(printf '%s\n' "${files[@]}" | grep '/bin/tiveron-viewer$') || fail "no
 entry=$(printf '%s\n' "${files[@]}" | grep '/applications/tiveron-viewer\.desktop$') || fail "no menu entry"
 echo "PASS: installed $program and $entry"
 
+said=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate $entry: $said"
+[ -z "$said" ] || fail "desktop-file-validate $entry: $said"
 exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/{s/^Exec=//p}' "$entry")
 read -r -a command <<<"$exec_line"
 [ "$(command -v "${command[0]}")" = "$program" ] || fail "Exec=$exec_line does not start $program"
+[ "${command[*]:1}" = "%f" ] || fail "Exec=$exec_line does not take the file it is opened with"
+echo "PASS: the menu entry is valid and takes a file"
 
-# A menu's launcher starts the command in the user's home, not in this tree.
+# The bases' own type, as the desktop's file managers see it once the package is in.
+if command -v gio >/dev/null; then
+  type=$(gio info -a standard::content-type "$root/samples/base1.dat" | sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = application/x-tiveron-base ] || fail "base1.dat is of the type '$type'"
+  other=$(mktemp --suffix=.dat)
+  other_type=$(gio info -a standard::content-type "$other" | sed -n 's/^ *standard::content-type: //p')
+  rm -f "$other"
+  [ "$other_type" != application/x-tiveron-base ] || fail "every .dat file is taken for a base"
+  gio mime application/x-tiveron-base | grep -q 'tiveron-viewer\.desktop' ||
+    fail "the bases are not opened with tiveron-viewer.desktop"
+  echo "PASS: base1.dat is a base that the viewer opens, another .dat file is not"
+fi
+
+# A menu's launcher starts the command in the user's home, not in this tree, with the file.
+base=$(mktemp -d)
+trap 'rm -rf "$base"; cleanup' EXIT
+cp "$root/samples/base1.dat" "$base/"
+chmod -R a+rX "$base"
+command=("${command[0]}" "$base/base1.dat")
 bash "$root/scripts/with-x11.sh" bash -c '
   set -euo pipefail
   cd "$HOME"
@@ -49,9 +72,16 @@ bash "$root/scripts/with-x11.sh" bash -c '
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "Программа просмотра вопросов игры" | head -n 1 || true)
   [ -n "$window" ] || { echo "FAIL: no main window within 20 s"; exit 1; }
   [ "$(xdotool getwindowpid "$window")" = "$pid" ] || { echo "FAIL: the window is not the started program'"'"'s"; exit 1; }
-  echo "PASS: Exec=$* showed its main window"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  # F10 ends the program at once only when no error box is open: then the base opened.
+  xdotool windowactivate --sync "$window"
+  xdotool key F10
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  ! kill -0 "$pid" 2>/dev/null || { echo "FAIL: the base did not open (F10 did not end the program)"; exit 1; }
+  wait "$pid" || { echo "FAIL: the program ended with an error"; exit 1; }
+  echo "PASS: Exec=$* showed its main window with the base"
 ' start "${command[@]}"
 
 apt-get remove -y -qq "$package" >/dev/null

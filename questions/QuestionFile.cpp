@@ -126,11 +126,6 @@ bool FolderOfPathExists(FileSystem& fs, const std::string& path) {
   return fs.Stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool NamesSomethingElseThanAFile(FileSystem& fs, const std::string& path) {
-  struct stat st {};
-  return fs.Stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
 // The code a refused open is reported with, as the other platforms' file layer numbers it; -1 for
 // a refusal that keeps the system's own number.
 int OpenFailureCode(FileSystem& fs, int error, const std::string& path) {
@@ -155,6 +150,11 @@ int OpenFailureCode(FileSystem& fs, int error, const std::string& path) {
 }
 
 }  // namespace
+
+bool NamesSomethingElseThanAFile(FileSystem& fs, const std::string& path) {
+  struct stat st {};
+  return fs.Stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
 
 FileSystem& FileSystem::Posix() {
   static PosixFileSystem posix;

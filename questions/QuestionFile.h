@@ -129,6 +129,11 @@ class FileSystem {
   static FileSystem& Posix();
 };
 
+// Whether `path` names something that exists and is not a regular file (a folder, a FIFO, a
+// socket, a device): what QuestionFile::Open refuses, whatever the permissions say. A path that
+// does not exist, or of which the system tells nothing, does not.
+bool NamesSomethingElseThanAFile(FileSystem& fs, const std::string& path);
+
 // The one question file of the viewer: a byte-addressed file, opened for reading only and never
 // written. It keeps no buffer: every Length() asks the file anew, every Read() reads the file, so
 // a change by another program is seen by the next operation. Every operation throws EInOutError

@@ -18,7 +18,7 @@ std::string NumberTextFor(std::int64_t offset) {
 }
 
 ViewerState::ViewerState(ViewerWindow& window, FileSystem& fs)
-    : window_(window), question_file_(fs) {}
+    : window_(window), fs_(fs), question_file_(fs) {}
 
 void ViewerState::FormCreate() {
   current_pos_ = 0;
@@ -134,18 +134,24 @@ void ViewerState::ResetToNoFile() {
 }
 
 void ViewerState::FileOpen() {
-  std::optional<std::string> path = window_.ExecuteOpenDialog();
-  if (!path) {
-    return;
+  if (const std::optional<std::string> path = window_.ExecuteOpenDialog()) {
+    OpenFile(*path);
   }
+}
+
+bool ViewerState::RefusesToOpen(const std::string& path) const {
+  return NamesSomethingElseThanAFile(fs_, path);
+}
+
+void ViewerState::OpenFile(const std::string& path) {
   current_pos_ = 0;
   if (!no_file_open_) {
     CloseFile();
   }
   no_file_open_ = false;
-  window_.SetFileLabel(std::string(FileCaptionPrefix) + *path, ViewerWindow::LabelColour::Black);
+  window_.SetFileLabel(std::string(FileCaptionPrefix) + path, ViewerWindow::LabelColour::Black);
   try {
-    question_file_.Open(*path);
+    question_file_.Open(path);
   } catch (const EInOutError&) {
     // Left open, every later command would fail on the closed file; the viewer goes back to the
     // state it starts in, so the next command asks for a file instead.

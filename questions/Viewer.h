@@ -74,10 +74,16 @@ class ViewerState {
 
   // The commands, named after the main window's handlers that run them.
   void FormCreate();
-  // Runs the chooser, closes the open file and opens the chosen one. When closing or opening
-  // fails, the viewer is back in its no-file state (empty fields, "0", Label3 red) and the failure
-  // is rethrown: the system has released the old file even when closing it failed.
+  // Runs the chooser and opens the chosen file with OpenFile; a cancelled chooser changes nothing.
   void FileOpen();
+  // Opens `path` as FileOpen opens the chosen file, wherever the path came from: closes the open
+  // file, names `path` in Label3 as it is given and shows the first question. When closing or
+  // opening fails, the viewer is back in its no-file state (empty fields, "0", Label3 red) and the
+  // failure is rethrown: the system has released the old file even when closing it failed.
+  void OpenFile(const std::string& path);
+  // Whether OpenFile would refuse `path` whatever the permissions say: it names a folder or
+  // something else that is not a regular file. Asks the file system and changes nothing.
+  bool RefusesToOpen(const std::string& path) const;
   // Closes the open file and then the main window. When closing fails, the viewer is back in its
   // no-file state, the main window stays and the failure is rethrown; the next FileExit ends.
   void FileExit();
@@ -135,6 +141,7 @@ class ViewerState {
   void ResetToNoFile();
 
   ViewerWindow& window_;
+  FileSystem& fs_;
   std::int64_t current_pos_ = 0;
   bool answer_shown_ = false;
   bool no_file_open_ = true;

@@ -12,7 +12,7 @@ packages=(
   marco mate-settings-daemon-common muffin cinnamon-settings-daemon
   weston xwayland qt6-wayland
   fonts-liberation2 fonts-dejavu-core
-  desktop-file-utils appstream dpkg-dev lintian file
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev lintian file
   grep
 )
 # What one release needs and the other has not.

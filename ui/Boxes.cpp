@@ -230,6 +230,26 @@ void FollowWorkWindow(QWindow* focus) {
   }
 }
 
+// The window the user works in, as far as the program knows: the last one that had the focus,
+// else the active one, else, before any window of the program has had the focus (a command run as
+// the program starts), the one on show that belongs to no other.
+QWidget* UserWindow() {
+  // The active window is not yet the one the user worked in when a box follows the chooser.
+  if (WorkWindow() != nullptr) {
+    return WorkWindow();
+  }
+  if (QWidget* active = QApplication::activeWindow()) {
+    return active;
+  }
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && widget->windowType() == Qt::Window &&
+        widget->windowHandle() != nullptr && widget->windowHandle()->transientParent() == nullptr) {
+      return widget;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void ShowMessageBox(const QString& text) {
@@ -248,9 +268,7 @@ QString WithPeriod(QString text) {
 }
 
 int ExecModal(QDialog& dialog) {
-  // The active window is not yet the one the user worked in when a box follows the chooser.
-  const QPointer<QWidget> window =
-      WorkWindow() != nullptr ? WorkWindow().data() : QApplication::activeWindow();
+  const QPointer<QWidget> window = UserWindow();
   const QPointer<QWidget> control = window != nullptr ? window->focusWidget() : nullptr;
   dialog.setWindowModality(Qt::ApplicationModal);
   // Owned by the main window, which the other windows belong to: window managers keep it in

@@ -27,7 +27,9 @@ QString WithPeriod(QString text);
 // Runs `dialog` modally for the whole program and returns its result. The dialog belongs to the
 // program's main window for the window manager. However it is closed, none of its pop-ups (a
 // completer's list, a menu) stays on screen, and the window that was active before it is active
-// again with the same control focused, also when the window manager focuses another one after.
+// again with the same control focused, also when the window manager focuses another one after;
+// before any window of the program has been active (a command run as the program starts), the
+// main window is.
 int ExecModal(QDialog& dialog);
 
 // Runs one command of the program. A failure ends the command at the failing step and is shown

@@ -5,16 +5,21 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTreeView>
 
 #include "ui/Boxes.h"
 #include "ui/Desktop.h"
+#include "ui/Drops.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
 
@@ -57,12 +62,48 @@ QString InitialFolder() {
   return QDir(folder).exists() ? folder : QDir::currentPath();
 }
 
+// The chooser's first size, at 96 dots per inch.
+constexpr QSize ChooserSize(800, 500);
+
+// The chooser's filter entries: their names, and the files each lists.
+struct ChooserFilter {
+  const char* name;
+  const char* pattern;
+};
+constexpr ChooserFilter ChooserFilters[] = {{"Файл базы данных вопросов", "base?.dat"},
+                                            {"Все базы данных (*.dat)", "*.dat"}};
+
+// An entry as the chooser takes it: the name and the pattern in parentheses.
+QString FilterText(const ChooserFilter& filter) {
+  return QString::fromUtf8(filter.name) + QStringLiteral(" (") + QString::fromUtf8(filter.pattern) +
+         u')';
+}
+
+// Whether the chooser lists the file `name` under the entry `filter` (FilterText). It matches
+// names as Qt's chooser does, whatever their case.
+bool Lists(const QString& filter, const QString& name) {
+  for (const ChooserFilter& entry : ChooserFilters) {
+    if (FilterText(entry) == filter) {
+      return QRegularExpression::fromWildcard(QString::fromUtf8(entry.pattern), Qt::CaseInsensitive)
+          .match(name)
+          .hasMatch();
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 TMainForm::TMainForm(questions::FileSystem& fs) : QMainWindow(nullptr), viewer_(*this, fs) {
   CreateControls();
   ConnectControls();
   FormCreate();
+  drops_ = new BaseDrops(
+      [this](const QString& path) {
+        return !viewer_.RefusesToOpen(QFile::encodeName(path).toStdString());
+      },
+      [this](const QString& path) { OpenBase(path); }, this);
+  TakeDrops(*this);
 }
 
 TMainForm::~TMainForm() = default;
@@ -221,6 +262,27 @@ void TMainForm::FileOpen() {
   RunCommand([this] { viewer_.FileOpen(); });
 }
 
+void TMainForm::OpenBase(const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  const QString name = QFileInfo(absolute).fileName();
+  // The entry in use when it lists the file, as after a choice in it; else the first that does.
+  QString filter = last_choice_ ? last_choice_->filter : FilterText(ChooserFilters[0]);
+  for (const ChooserFilter& entry : ChooserFilters) {
+    if (Lists(filter, name)) {
+      break;
+    }
+    if (Lists(FilterText(entry), name)) {
+      filter = FilterText(entry);
+    }
+  }
+  RememberChoice(absolute, filter);
+  RunCommand([&] { viewer_.OpenFile(QFile::encodeName(absolute).toStdString()); });
+}
+
+void TMainForm::TakeDrops(QWidget& window) {
+  drops_->Watch(window);
+}
+
 void TMainForm::FileExit() {
   RunCommand([this] { viewer_.FileExit(); });
 }
@@ -312,30 +374,38 @@ std::optional<std::string> TMainForm::ExecuteOpenDialog() {
   if (OpenDialog == nullptr) {
     CreateOpenDialog();
   }
+  if (!last_choice_) {
+    last_choice_ = ChooserState{InitialFolder(), QString(), FilterText(ChooserFilters[0])};
+  }
   // What a cancelled chooser was left showing is forgotten: the last choice is offered again.
-  OpenDialog->selectNameFilter(last_choice_.filter);
-  OpenDialog->setDirectory(last_choice_.folder);
-  if (last_choice_.file.isEmpty()) {
+  OpenDialog->selectNameFilter(last_choice_->filter);
+  OpenDialog->setDirectory(last_choice_->folder);
+  if (last_choice_->file.isEmpty()) {
     // selectFile() keeps a typed name rather than clear it.
     if (auto* name = OpenDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
       name->clear();
     }
   } else {
-    OpenDialog->selectFile(QDir(last_choice_.folder).filePath(last_choice_.file));
+    OpenDialog->selectFile(QDir(last_choice_->folder).filePath(last_choice_->file));
   }
   if (ExecModal(*OpenDialog) != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) {
     return std::nullopt;
   }
   const QString path = OpenDialog->selectedFiles().constFirst();
-  last_choice_ = {QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), last_choice_.filter};
   // The chooser takes the selected entry back only with its pattern, and names it without it
   // (Qt 6.4) or with it (Qt 6.8).
+  QString chosen_filter = last_choice_->filter;
   for (const QString& filter : OpenDialog->nameFilters()) {
     if (filter.startsWith(OpenDialog->selectedNameFilter())) {
-      last_choice_.filter = filter;
+      chosen_filter = filter;
     }
   }
+  RememberChoice(path, chosen_filter);
   return QFile::encodeName(path).toStdString();
+}
+
+void TMainForm::RememberChoice(const QString& path, const QString& filter) {
+  last_choice_ = ChooserState{QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), filter};
 }
 
 void TMainForm::CreateOpenDialog() {
@@ -344,9 +414,23 @@ void TMainForm::CreateOpenDialog() {
   OpenDialog->setFileMode(QFileDialog::AnyFile);
   // Qt's own chooser on every platform: the filter entries read as written, details hidden.
   OpenDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-  OpenDialog->setNameFilters({QString::fromUtf8("Файл базы данных вопросов (base?.dat)"),
-                              QString::fromUtf8("Все базы данных (*.dat) (*.dat)")});
-  last_choice_ = {InitialFolder(), QString(), OpenDialog->nameFilters().constFirst()};
+  QStringList filters;
+  for (const ChooserFilter& filter : ChooserFilters) {
+    filters << FilterText(filter);
+  }
+  OpenDialog->setNameFilters(filters);
+  // Qt sizes the detail view's columns by English samples ("128.88 GB", "mp3Folder"), which cut
+  // the Russian size, type and date short: they take the width of their contents instead, and the
+  // name the rest of a chooser that is wide enough for all four at its first size.
+  if (auto* view = OpenDialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  const QRect screen = OpenDialog->screen()->availableGeometry();
+  OpenDialog->resize(
+      OpenDialog->sizeHint().expandedTo(ChooserSize).boundedTo(screen.size() * 9 / 10));
 }
 
 void TMainForm::CloseMainWindow() {

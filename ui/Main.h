@@ -7,6 +7,7 @@
 
 #include "questions/Viewer.h"
 
+class BaseDrops;
 class HintTracker;
 class QAction;
 class QFileDialog;
@@ -51,6 +52,14 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   // Where FindBtn and HelpAbout find the two other windows; `windows` must outlive this window's
   // use of them. Until it is set, both do nothing.
   void SetOtherWindows(OtherWindows* windows);
+
+  // Opens `path`, given on the command line or dropped, as FileOpen opens the file that the
+  // chooser returns: Label3 names the path made absolute, a failure goes to the error box, and the
+  // chooser offers the file from then on as if it had been chosen there.
+  void OpenBase(const QString& path);
+  // Drops of one local file on `window`, this one or another of the program's, open it with
+  // OpenBase (see BaseDrops). `window` must not outlive this window.
+  void TakeDrops(QWidget& window);
 
   questions::ViewerState& Viewer() { return viewer_; }
   // The text of the status line.
@@ -108,17 +117,21 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   void ConnectControls();
   void CreateOpenDialog();
   QLineEdit* FieldEdit(Field field) const;
+  // What the chooser offers next: the file `path` (absolute) in its folder, with the filter entry
+  // `filter`.
+  void RememberChoice(const QString& path, const QString& filter);
 
   questions::ViewerState viewer_;
   QLabel* status_text_ = nullptr;
   HintTracker* hints_ = nullptr;
+  BaseDrops* drops_ = nullptr;
   OtherWindows* other_windows_ = nullptr;
-  // What the chooser offers: the folder, file name and filter entry of the last successful choice,
-  // or its first state.
+  // What the chooser offers: the folder, file name and filter entry of the last successful choice;
+  // nothing until the chooser is first shown or a file is opened without it.
   struct ChooserState {
     QString folder;
     QString file;
     QString filter;
   };
-  ChooserState last_choice_;
+  std::optional<ChooserState> last_choice_;
 };

@@ -6,9 +6,18 @@ TWindows::TWindows(questions::FileSystem& fs) : MainForm(fs) {
 
 TWindows::~TWindows() = default;
 
+void TWindows::Start(const QString& path) {
+  MainForm.show();
+  if (!path.isEmpty()) {
+    QMetaObject::invokeMethod(
+        &MainForm, [this, path] { MainForm.OpenBase(path); }, Qt::QueuedConnection);
+  }
+}
+
 TFFind& TWindows::FFind() {
   if (find_ == nullptr) {
     find_ = std::make_unique<TFFind>(MainForm.Viewer(), MainForm);
+    MainForm.TakeDrops(*find_);
   }
   return *find_;
 }
@@ -16,6 +25,7 @@ TFFind& TWindows::FFind() {
 TForm2& TWindows::Form2() {
   if (about_ == nullptr) {
     about_ = std::make_unique<TForm2>(MainForm);
+    MainForm.TakeDrops(*about_);
   }
   return *about_;
 }

@@ -9,12 +9,17 @@
 // The program's three windows, the one place that knows them all. The main window is made at once,
 // and its creation puts the viewer in its initial state; the search window and the About window
 // are made the first time they are shown or asked for here, and kept to the end of the run. All
-// are hidden until shown, and destroyed together. Needs a TApplication.
+// are hidden until shown, take drops of a base for the main window, and are destroyed together.
+// Needs a TApplication.
 class TWindows final : private OtherWindows {
  public:
   // `fs`, through which the question file is read, must outlive the windows.
   explicit TWindows(questions::FileSystem& fs = questions::FileSystem::Posix());
   ~TWindows();
+
+  // Shows the main window; with a `path`, then opens it (TMainForm::OpenBase) once the event loop
+  // runs, as a base named on the command line.
+  void Start(const QString& path = QString());
 
   // The search window and the About window, made now if they do not exist yet.
   TFFind& FFind();

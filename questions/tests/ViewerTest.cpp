@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -281,6 +282,61 @@ TEST_F(ViewerTest, AFailedOpenReturnsToTheNoFileState) {
   EXPECT_EQ(Take(), Messages{std::string(MsgNoFileOpen)});
   Open(NumberedBase(3));
   EXPECT_EQ(Shown(Field::Question), QuestionOf(1));
+}
+
+// A path that comes from elsewhere than the chooser (the command line, a drop) is opened as the
+// chooser's choice is: a second viewer, whose chooser returns the path, shows the same and fails
+// the same, one step after another.
+TEST_F(ViewerTest, OpeningAPathIsOpeningTheChoosersChoice) {
+  std::filesystem::create_directory(dir_ / "folder");
+  const std::string paths[] = {Write("base.dat", NumberedBase(3)), (dir_ / "missing.dat").string(),
+                               Write("short.dat", std::string(100, 'x')),
+                               (dir_ / "folder").string(), Write("other.dat", NumberedBase(2))};
+  RecordingWindow chosen_window;
+  ViewerState chosen(chosen_window);
+  chosen.FormCreate();
+  chosen.ShowAnswersClick();
+  viewer_.ShowAnswersClick();
+  for (const std::string& path : paths) {
+    chosen_window.chooser_answers.push_back(path);
+    std::string failure;
+    std::string chosen_failure;
+    try {
+      viewer_.OpenFile(path);
+    } catch (const EInOutError& error) {
+      failure = error.what();
+    }
+    try {
+      chosen.FileOpen();
+    } catch (const EInOutError& error) {
+      chosen_failure = error.what();
+    }
+    EXPECT_EQ(failure, chosen_failure) << path;
+    EXPECT_EQ(window_.fields, chosen_window.fields) << path;
+    EXPECT_EQ(window_.label3, chosen_window.label3) << path;
+    EXPECT_EQ(window_.label3_colour, chosen_window.label3_colour) << path;
+    EXPECT_EQ(Take(), chosen_window.TakeMessages()) << path;
+    EXPECT_EQ(viewer_.NoFileOpen(), chosen.NoFileOpen()) << path;
+    EXPECT_EQ(viewer_.FileIsOpen(), chosen.FileIsOpen()) << path;
+    viewer_.NextClick();
+    chosen.NextClick();
+    EXPECT_EQ(window_.fields, chosen_window.fields) << "the next command after " << path;
+  }
+  EXPECT_EQ(Shown(Field::Question), QuestionOf(2)) << "the last base is open and browsed";
+}
+
+TEST_F(ViewerTest, RefusesToOpenWhatIsNoFileAndNothingElse) {
+  std::filesystem::create_directory(dir_ / "folder");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  EXPECT_TRUE(viewer_.RefusesToOpen((dir_ / "folder").string()));
+  EXPECT_TRUE(viewer_.RefusesToOpen((dir_ / "fifo").string()));
+  EXPECT_TRUE(viewer_.RefusesToOpen("/"));
+  // Whether these open is for the open to find out, and to tell.
+  EXPECT_FALSE(viewer_.RefusesToOpen(Write("base.dat", NumberedBase(1))));
+  EXPECT_FALSE(viewer_.RefusesToOpen((dir_ / "missing.dat").string()));
+  EXPECT_FALSE(viewer_.RefusesToOpen((dir_ / "missing" / "base.dat").string()));
+  EXPECT_FALSE(viewer_.FileIsOpen());
+  EXPECT_EQ(window_.field_writes, 0);
 }
 
 TEST_F(ViewerTest, ExitClosesTheFileAndTheMainWindow) {

@@ -1,8 +1,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +13,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolTip>
+#include <QTreeView>
 #include <memory>
 
 #include "testing/Bases.h"
@@ -175,6 +178,62 @@ class MainWindowTest : public QObject, private WindowFixture {
     });
     QTest::keyClick(&Main(), Qt::Key_F2);
     QTRY_COMPARE(boxes_->choosers_seen, 1);
+  }
+
+  // Each column of the chooser's list shows what it holds whole, its caption too, and all four
+  // fit side by side at the chooser's first size.
+  void chooserShowsItsColumnsWhole() {
+    Write("base1.dat", NumberedBase(40));
+    Write("Вопросы финала.dat", NumberedBase(3000));
+    Write("notes.txt", "plain text\n");
+    QVERIFY(QDir().mkpath(PathOf("Старые базы")));
+    QStringList cut;
+    int rows = 0;
+    boxes_->Then([&](QWidget* modal) {
+      QFileDialog* chooser = AsChooser(modal);
+      chooser->setDirectory(QString::fromStdString(dir_->path().string()));
+      chooser->selectNameFilter(chooser->nameFilters().value(1));
+      auto* view = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+      QVERIFY(view != nullptr);
+      QVERIFY(view->isVisible());
+      // The folder and its two bases; the text file is not listed.
+      QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
+      for (int row = 0; row < 3; ++row) {
+        QTRY_VERIFY(!view->model()->index(row, 2, view->rootIndex()).data().toString().isEmpty());
+      }
+      QHeaderView* header = view->header();
+      QVERIFY(QTest::qWaitForWindowExposed(chooser));
+      int total = 0;
+      for (int column = 0; column < header->count(); ++column) {
+        const int width = header->sectionSize(column);
+        total += width;
+        const QString caption = view->model()->headerData(column, Qt::Horizontal).toString();
+        if (header->sectionSizeHint(column) > width) {
+          cut << caption;
+        }
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+          const QModelIndex index = view->model()->index(row, column, view->rootIndex());
+          // What the view's delegate needs to draw the cell whole.
+          QStyleOptionViewItem option;
+          option.initFrom(view);
+          const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+          option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
+          const int needed = view->itemDelegate()->sizeHint(option, index).width();
+          ++rows;
+          if (needed > width) {
+            cut << index.data().toString() + QStringLiteral(" (%1 > %2)").arg(needed).arg(width);
+          }
+        }
+      }
+      if (total > view->viewport()->width()) {
+        cut << QStringLiteral("all columns: %1 > %2").arg(total).arg(view->viewport()->width());
+      }
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    QTRY_COMPARE(boxes_->choosers_seen, 1);
+    QTRY_VERIFY(rows > 0);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
   }
 
   void answerSwitch() {

@@ -126,19 +126,6 @@ class ModalWindowTest : public QObject, private WindowFixture {
     return &Main();
   }
 
-  // Waits until `window` is active for Qt and for the window manager alike.
-  void ExpectActive(QWidget* window) {
-    QTRY_COMPARE(QApplication::activeWindow(), window);
-    QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
-    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(window));
-  }
-
-  // Waits until the window manager has framed and activated the modal window `modal`.
-  void ExpectModalActive(QWidget* modal) {
-    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(modal));
-    QTRY_COMPARE(QGuiApplication::focusWindow(), modal->windowHandle());
-  }
-
   // The place of `window`'s title bar to click.
   static QPoint TitleBarOf(QWidget* window) {
     const QRect frame = x11::FrameOnScreen(x11::WindowOf(window));
@@ -173,7 +160,7 @@ class ModalWindowTest : public QObject, private WindowFixture {
     // else the window manager may frame it only after it has closed, and take the focus from
     // the window the program gave it back to.
     auto once_active = [this](std::function<void(QWidget*)> answer) {
-      boxes_->Then([this, answer](QWidget* modal) {
+      boxes_->Then([answer](QWidget* modal) {
         ExpectModalActive(modal);
         answer(modal);
       });
@@ -245,7 +232,7 @@ class ModalWindowTest : public QObject, private WindowFixture {
     Find().F->setText(QStringLiteral("нигде"));
     Find().Button1->setFocus();
     // The box is closed as a person closes it, once it is on screen.
-    boxes_->Then([this](QWidget* box) {
+    boxes_->Then([](QWidget* box) {
       ExpectModalActive(box);
       x11::PressKey("Return");
     });

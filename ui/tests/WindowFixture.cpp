@@ -3,17 +3,38 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QTest>
+#include <QWindow>
 
+#include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowManagers.h"
 #include "ui/tests/X11.h"
 
 bool WindowFixture::StartProgram(questions::FileSystem& fs) {
+  PrepareProgram();
+  windows_ = std::make_unique<TWindows>(fs);
+  windows_->Start();
+  return QTest::qWaitForWindowActive(&Main());
+}
+
+void WindowFixture::PrepareProgram() {
   dir_ = std::make_unique<questions::testkit::TempDir>();
   boxes_ = std::make_unique<ModalWatcher>();
-  windows_ = std::make_unique<TWindows>(fs);
-  Main().show();
-  return QTest::qWaitForWindowActive(&Main());
+}
+
+void WindowFixture::StartProgramWith(const QString& path) {
+  windows_ = std::make_unique<TWindows>();
+  windows_->Start(path);
+}
+
+void WindowFixture::ExpectActive(QWidget* window) {
+  QTRY_COMPARE(QApplication::activeWindow(), window);
+  QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
+  QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(window));
+}
+
+void WindowFixture::ExpectModalActive(QWidget* modal) {
+  QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(modal));
+  QTRY_COMPARE(QGuiApplication::focusWindow(), modal->windowHandle());
 }
 
 void WindowFixture::StopProgram() {

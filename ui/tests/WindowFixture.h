@@ -19,8 +19,18 @@ class WindowFixture {
  protected:
   // From a test's init(): true once the main window is active.
   [[nodiscard]] bool StartProgram(questions::FileSystem& fs = questions::FileSystem::Posix());
+  // The temporary folder and the watcher of a program that a test starts itself, from its init().
+  void PrepareProgram();
+  // Starts the program as with `path` on its command line, after PrepareProgram(), and returns
+  // at once.
+  void StartProgramWith(const QString& path);
   // From a test's cleanup().
   void StopProgram();
+
+  // Waits until `window` is active for Qt and for the window manager alike.
+  static void ExpectActive(QWidget* window);
+  // Waits until the window manager has framed and activated the modal window `modal`.
+  static void ExpectModalActive(QWidget* modal);
 
   TMainForm& Main() { return windows_->MainForm; }
   // The search window and the About window, made now if the program has not made them yet.

@@ -125,6 +125,20 @@ QString WindowManager() {
   return fork >= 0 && name.endsWith(u')') ? name.sliced(fork + 1).chopped(1) : name;
 }
 
+QList<unsigned> ClientWindows() {
+  return Property32(Root(), "_NET_CLIENT_LIST");
+}
+
+QList<unsigned> ClientWindowsNamed(const QString& title) {
+  QList<unsigned> named;
+  for (unsigned window : ClientWindows()) {
+    if (Text(window, "_NET_WM_NAME") == title) {
+      named << window;
+    }
+  }
+  return named;
+}
+
 unsigned ActiveWindow() {
   auto reply = Property(Root(), "_NET_ACTIVE_WINDOW");
   if (!reply || xcb_get_property_value_length(reply.get()) < 4) {
@@ -237,6 +251,20 @@ void ClickAt(const QPoint& point) {
 
 void PressKey(const char* name) {
   QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(name)});
+}
+
+void MovePointer(const QPoint& point) {
+  QProcess::execute(
+      QStringLiteral("xdotool"),
+      {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+void PressButton() {
+  QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+}
+
+void ReleaseButton() {
+  QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 }  // namespace x11

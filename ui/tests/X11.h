@@ -32,6 +32,10 @@ QString Text(unsigned window, const char* name);
 // ("metacity (marco)" is "marco", "mutter (muffin)" is "muffin").
 QString WindowManager();
 
+// The windows that the window manager manages, of every program (_NET_CLIENT_LIST).
+QList<unsigned> ClientWindows();
+// Those of them whose title is `title`.
+QList<unsigned> ClientWindowsNamed(const QString& title);
 // The window the window manager calls active (_NET_ACTIVE_WINDOW).
 unsigned ActiveWindow();
 // The ICCCM state the window manager gives `window`: "Normal", "Iconic" or "Withdrawn" (also
@@ -62,5 +66,10 @@ void Activate(unsigned window);
 void ClickAt(const QPoint& point);
 // A real press of the key `name` ("Return"), into whichever window has the keyboard focus.
 void PressKey(const char* name);
+// Real moves of the mouse: the pointer to `point` on the screen; the left button pressed or
+// released where the pointer is.
+void MovePointer(const QPoint& point);
+void PressButton();
+void ReleaseButton();
 
 }  // namespace x11

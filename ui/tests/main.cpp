@@ -1,4 +1,6 @@
 #include <QCursor>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
@@ -28,6 +30,14 @@ void PointAt(QWidget* widget) {
 
 // ui_tests CLASS [QtTest options]: runs the window tests of CLASS in real windows.
 int main(int argc, char** argv) {
+  // Qt's file chooser keeps its state (folders, column widths) in the user's settings and takes it
+  // up again the next time: each run starts from none and leaves the user's settings alone.
+  QTemporaryDir settings;
+  if (!settings.isValid()) {
+    std::fputs("ui_tests: no temporary folder for the settings\n", stderr);
+    return 1;
+  }
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
   TApplication application(argc, argv);
   if (argc < 2 || Tests().count(argv[1]) == 0) {
     std::fputs("usage: ui_tests CLASS [QtTest options]; classes:", stderr);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QEvent;
+class QMimeData;
+class QWidget;
+
+// The file that dragged data name when they name one local file, as a file manager's drag of a
+// file does (text/uri-list with one file: URL of this machine). Nothing for several URLs, a URL of
+// another scheme or machine, or data without URLs.
+std::optional<QString> DraggedFile(const QMimeData& data);
+
+// Drops of a base on the program's windows. Over a watched window and every one of its controls,
+// a drag of one local file that `may_open` accepts is taken as a copy (never a move, after which
+// the program it came from would remove the file), and once it is dropped, the file is
+// handed to `open` from the event loop, after the drop is over for the program it came from (an
+// error box must not hold that program's drag). Any other drag that carries URLs is refused, so
+// that the pointer tells the user it cannot be dropped, and so is every drag while a modal window
+// is open. A control that takes dropped text keeps taking a drag of text alone.
+class BaseDrops final : public QObject {
+ public:
+  // `may_open` tells whether a dragged file is one to open, without opening it; `open` opens it.
+  BaseDrops(std::function<bool(const QString&)> may_open, std::function<void(const QString&)> open,
+            QObject* parent);
+
+  // Takes the drops on `window` and on those of its controls that take drops of their own.
+  void Watch(QWidget& window);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The file to open when the drag that carries `data` is dropped now, or nothing.
+  std::optional<QString> Droppable(const QMimeData& data) const;
+
+  std::function<bool(const QString&)> may_open_;
+  std::function<void(const QString&)> open_;
+};
