@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -49,6 +50,11 @@ QStringList ModalWatcher::TakeTexts() {
 
 QFileDialog* AsChooser(QWidget* modal) {
   return qobject_cast<QFileDialog*>(modal);
+}
+
+QString ShownFilter(QWidget* chooser) {
+  auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  return types != nullptr ? types->currentText() : QString();
 }
 
 void ModalWatcher::Poll() {

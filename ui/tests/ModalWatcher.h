@@ -55,3 +55,7 @@ class ModalWatcher final : public QObject {
 
 // `modal` as a file chooser, or null.
 QFileDialog* AsChooser(QWidget* modal);
+
+// The filter entry that `chooser` shows. Not selectedNameFilter(): Qt 6.4 gives the entry
+// without its pattern, Qt 6.8 with it.
+QString ShownFilter(QWidget* chooser);

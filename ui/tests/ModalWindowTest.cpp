@@ -1,7 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -31,13 +30,6 @@ const QString NoFileText = QStringLiteral("Не открыт файл!!! Сна�
 
 QLineEdit* NameField(QWidget* chooser) {
   return chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
-// The filter entry that the chooser shows. Not selectedNameFilter(): Qt 6.4 gives the entry
-// without its pattern, Qt 6.8 with it.
-QString ShownFilter(QWidget* chooser) {
-  auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-  return types != nullptr ? types->currentText() : QString();
 }
 
 bool HasCyrillic(const QString& text) {

@@ -45,7 +45,7 @@ class OpeningTest : public QObject, private WindowFixture {
       QFileDialog* chooser = AsChooser(modal);
       offered = {QDir(chooser->directory()).absolutePath(),
                  chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
-                 chooser->selectedNameFilter()};
+                 ShownFilter(chooser)};
       QTest::keyClick(modal, Qt::Key_Escape);
     });
     PressShortcut(&Main(), Qt::Key_F2);
