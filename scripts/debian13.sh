@@ -20,13 +20,22 @@ cache=/var/cache/tiveron-viewer
 system=$cache/debian13
 stamp=$cache/debian13.complete
 mark=$cache/.made-by-tiveron-viewer-tests
+# Debian's archive as apt on this machine is set up to reach it: its first source of Debian's own
+# packages, the security archive aside.
+mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 2>/dev/null |
+  grep -v -- '-security/*$' | head -n 1 || true)
+mirror=${mirror%/}
 # How the system is made (debootstrap's arguments); a system made otherwise is made anew.
-recipe=(--variant=minbase --include=ca-certificates trixie "$system" http://deb.debian.org/debian)
+recipe=(--variant=minbase --include=ca-certificates trixie "$system" "$mirror")
 times=${VIEWER_TIMES_FILE:-}
 
 if [ -n "${VIEWER_IN_DEBIAN13:-}" ]; then
   echo "debian13: this is the Debian 13 run already" >&2
   exit 2
+fi
+if [ -z "$mirror" ]; then
+  echo "debian13: apt here has no source of Debian's packages to make the system from" >&2
+  exit 1
 fi
 if [ "$(id -u)" -ne 0 ]; then
   exec sudo --preserve-env=JOBS,VIEWER_TIMES_FILE bash "$0" "$@"
