@@ -46,9 +46,6 @@ void BaseDrops::Watch(QWidget& window) {
 }
 
 std::optional<QString> BaseDrops::Droppable(const QMimeData& data) const {
-  if (QApplication::activeModalWidget() != nullptr) {
-    return std::nullopt;
-  }
   std::optional<QString> file = DraggedFile(data);
   return file && may_open_(*file) ? file : std::nullopt;
 }
@@ -62,7 +59,11 @@ bool BaseDrops::eventFilter(QObject* watched, QEvent* event) {
   if (!drop->mimeData()->hasUrls()) {
     return QObject::eventFilter(watched, event);
   }
-  const std::optional<QString> file = Droppable(*drop->mimeData());
+  if (type != QEvent::DragMove) {
+    entered_ = Droppable(*drop->mimeData());
+  }
+  const std::optional<QString> file =
+      QApplication::activeModalWidget() == nullptr ? entered_ : std::nullopt;
   // A copy only: a program that is told its file was moved removes it.
   if (!file || !(drop->possibleActions() & Qt::CopyAction)) {
     drop->ignore();

@@ -34,9 +34,12 @@ class BaseDrops final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The file to open when the drag that carries `data` is dropped now, or nothing.
+  // The file that the drag carrying `data` would open, or nothing; a modal window aside.
   std::optional<QString> Droppable(const QMimeData& data) const;
 
   std::function<bool(const QString&)> may_open_;
   std::function<void(const QString&)> open_;
+  // What the drag in progress was found to carry when it entered the control it is over: its
+  // moves there ask the file system no more, the drop asks anew.
+  std::optional<QString> entered_;
 };

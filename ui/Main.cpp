@@ -267,12 +267,12 @@ void TMainForm::OpenBase(const QString& path) {
   const QString name = QFileInfo(absolute).fileName();
   // The entry in use when it lists the file, as after a choice in it; else the first that does.
   QString filter = last_choice_ ? last_choice_->filter : FilterText(ChooserFilters[0]);
-  for (const ChooserFilter& entry : ChooserFilters) {
-    if (Lists(filter, name)) {
-      break;
-    }
-    if (Lists(FilterText(entry), name)) {
-      filter = FilterText(entry);
+  if (!Lists(filter, name)) {
+    for (const ChooserFilter& entry : ChooserFilters) {
+      if (Lists(FilterText(entry), name)) {
+        filter = FilterText(entry);
+        break;
+      }
     }
   }
   RememberChoice(absolute, filter);
