@@ -98,7 +98,8 @@ void WindowFixture::ClickOn(QWidget* control) {
 
 void WindowFixture::ClickAt(const QPoint& point, const std::function<bool()>& took) {
   x11::ClickAt(point);
-  if (ThisWindowManager().loses_early_clicks && !QTest::qWaitFor(took, 1000)) {
+  const int patience = ThisWindowManager().loses_early_clicks ? 1000 : 3000;
+  if (!QTest::qWaitFor(took, patience)) {
     x11::ClickAt(point);
   }
 }

@@ -62,9 +62,10 @@ class WindowFixture {
   // A real click of the left button in the middle of `control`.
   static void ClickOn(QWidget* control);
   // A real click of the left button at `point` on the screen, of which `took` tells whether it
-  // reached its target. Where the window manager may lose a click given just after a window came
-  // up (WindowManagerTraits::loses_early_clicks), a click that did not take is given once more,
-  // as a person does; elsewhere `took` is not asked.
+  // reached its target. A click that did not take is given once more, as a person does: after
+  // 1 s where the window manager may lose a click given just after a window came up
+  // (WindowManagerTraits::loses_early_clicks), after 3 s elsewhere (seen once under openbox, in
+  // the sanitizer build on a loaded machine).
   static void ClickAt(const QPoint& point, const std::function<bool()>& took);
   // Opens `path` through the real file chooser, started by F2.
   void OpenByChooser(const QString& path);
