@@ -179,6 +179,30 @@ if [ -z "$ready" ]; then
   exit 1
 fi
 
+# A window manager may name itself before it takes up new windows as it will from then on: xfwm4
+# framed the session's first window without giving it the focus, now and then (1 run in 18). So
+# first windows, xev's, are mapped, each until the window manager has made it the active one or
+# for 3 s, and closed again, until one was made active (the third one at most).
+probe_active=
+for _ in 1 2 3; do
+  xev -geometry 100x100+0+0 >"$logdir/probe.log" 2>&1 &
+  probe_pid=$!
+  for _ in $(seq 1 60); do
+    probe=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$logdir/probe.log" 2>/dev/null)
+    active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null |
+      sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    if [ -n "$probe" ] && [ -n "$active" ] && [ $((active)) -eq $((probe)) ]; then
+      probe_active=1
+      break
+    fi
+    sleep 0.05
+  done
+  kill "$probe_pid" 2>/dev/null || true
+  wait "$probe_pid" 2>/dev/null || true
+  [ -z "$probe_active" ] || break
+  echo "with-x11: note: $wm did not make a first window active within 3 s" >&2
+done
+
 # The tests type through the X server's test extension. Its first key makes that keyboard the
 # current one, and a window manager that then takes up the new keyboard's map (mutter) lets that
 # key by: so the first key is one that does nothing, pressed now.

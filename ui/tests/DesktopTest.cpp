@@ -176,8 +176,7 @@ class DesktopTest : public QObject, private WindowFixture {
       }
     }
     const unsigned main = x11::WindowOf(&Main());
-    x11::Minimise(main);
-    QTRY_COMPARE(x11::WmState(main), QStringLiteral("Iconic"));
+    QVERIFY(MinimiseByWindowManager(main));
     for (QWidget* window : {static_cast<QWidget*>(&Find()), static_cast<QWidget*>(&About())}) {
       QTRY_VERIFY(!x11::IsOnScreen(x11::WindowOf(window)));
     }
@@ -221,15 +220,7 @@ class DesktopTest : public QObject, private WindowFixture {
       QVERIFY(desktop::IsOnShow(shown));
       return;
     }
-    // The window manager may drop the request for a window it has just taken up; as a person
-    // would, ask again until the window is minimised.
-    bool minimised = false;
-    for (int attempt = 0; attempt < 5 && !minimised; ++attempt) {
-      x11::Minimise(id);
-      minimised =
-          QTest::qWaitFor([&] { return x11::WmState(id) == QLatin1String("Iconic"); }, 1000);
-    }
-    QVERIFY(minimised);
+    QVERIFY(MinimiseByWindowManager(id));
     QTRY_VERIFY(!desktop::IsOnShow(shown));
     if (expected == Minimise::WithOwner) {
       // The whole program is minimised: the task-bar entry brings it back, the window with it.
@@ -350,8 +341,7 @@ class DesktopTest : public QObject, private WindowFixture {
     // The caption stays the window's own.
     QCOMPARE(x11::Text(main, "_NET_WM_NAME"),
              QStringLiteral("Программа просмотра вопросов игры \"Тиверон\""));
-    x11::Minimise(main);
-    QTRY_COMPARE(x11::WmState(main), QStringLiteral("Iconic"));
+    QVERIFY(MinimiseByWindowManager(main));
     // What the window manager lists for the minimised program, where it tells (mutter and KWin
     // do not).
     if (ThisWindowManager().tells_visible_icon_name) {

@@ -92,7 +92,7 @@ class FindWindowTest : public QObject, private WindowFixture {
     // Only the search window made: minimising takes it along alone.
     ShowFind();
     const unsigned main = x11::WindowOf(&Main());
-    x11::Minimise(main);
+    QVERIFY(MinimiseByWindowManager(main));
     QTRY_VERIFY(!desktop::IsOnShow(Find()));
     // as the task bar restores it
     x11::Activate(main);

@@ -509,13 +509,13 @@ class ModalWindowTest : public QObject, private WindowFixture {
     boxes_->Then([&](QWidget* modal) {
       ExpectModalActive(modal);
       const unsigned id = x11::WindowOf(modal);
-      x11::Minimise(id);
       if (expected == Minimise::Refused) {
+        x11::Minimise(id);
         // Give the window manager the time it takes to minimise a window.
         QTest::qWait(300);
         QCOMPARE(x11::WmState(id), QStringLiteral("Normal"));
       } else {
-        QTRY_COMPARE(x11::WmState(id), QStringLiteral("Iconic"));
+        QVERIFY(MinimiseByWindowManager(id));
         QTRY_COMPARE(x11::WmState(x11::WindowOf(blocked)), expected == Minimise::WithOwner
                                                                ? QStringLiteral("Iconic")
                                                                : QStringLiteral("Normal"));

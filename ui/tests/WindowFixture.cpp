@@ -104,6 +104,17 @@ void WindowFixture::ClickAt(const QPoint& point, const std::function<bool()>& to
   }
 }
 
+bool WindowFixture::MinimiseByWindowManager(unsigned window) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    x11::Minimise(window);
+    if (QTest::qWaitFor([window] { return x11::WmState(window) == QLatin1String("Iconic"); },
+                        1000)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void WindowFixture::OpenByChooser(const QString& path) {
   boxes_->ThenChoose(path);
   PressShortcut(&Main(), Qt::Key_F2);
