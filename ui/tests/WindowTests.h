@@ -5,7 +5,8 @@
 
 class QWidget;
 
-// Moves the real mouse pointer to the middle of `widget`.
+// Moves the real mouse pointer to the middle of `widget`, and once it is there one pixel on, as a
+// person's hand does.
 void PointAt(QWidget* widget);
 
 // Registers a QtTest class of this executable under its name; main() runs the one named first on

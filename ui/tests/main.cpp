@@ -1,5 +1,6 @@
 #include <QCursor>
 #include <QFile>
+#include <QPoint>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -25,7 +26,13 @@ bool RegisterWindowTest(const char* name, std::function<int(int, char**)> run) {
 }
 
 void PointAt(QWidget* widget) {
-  QCursor::setPos(widget->mapToGlobal(widget->rect().center()));
+  const QPoint middle = widget->mapToGlobal(widget->rect().center());
+  QCursor::setPos(middle);
+  // The jump of a warped pointer may reach the window as an entry without a motion (mutter 48,
+  // now and then), and Qt's tooltips start from a motion: a person's pointer moves on a little.
+  if (QTest::qWaitFor([widget] { return widget->underMouse(); }, 1000)) {
+    QCursor::setPos(middle + QPoint(1, 0));
+  }
 }
 
 // ui_tests CLASS [QtTest options]: runs the window tests of CLASS in real windows.
