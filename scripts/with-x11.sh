@@ -15,10 +15,8 @@
 set -euo pipefail
 
 # The window managers that the test command runs the window tests under, each with its command
-# line below; and those that a session can be started with besides (MATE's and Cinnamon's, under
-# which the tests of a minimised box do not pass yet).
-window_managers=(openbox xfwm4 mutter kwin)
-other_window_managers=(marco muffin)
+# line below: Openbox's, Xfce's, GNOME's, KDE Plasma's, MATE's and Cinnamon's.
+window_managers=(openbox xfwm4 mutter kwin marco muffin)
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${window_managers[@]}"
   exit 0
@@ -56,7 +54,7 @@ case "$wm" in
   marco) wm_command=(marco --no-composite --sm-disable) ;;
   muffin) wm_command=(muffin --x11 --sm-disable) ;;
   *)
-    echo "with-x11: unknown window manager '$wm' (${window_managers[*]} ${other_window_managers[*]})" >&2
+    echo "with-x11: unknown window manager '$wm' (${window_managers[*]})" >&2
     exit 2
     ;;
 esac

@@ -51,17 +51,17 @@ QLabel* NewAddress(QWidget* parent, const char* text, int x, int y) {
 
 }  // namespace
 
-TForm2::TForm2(const QWidget& owner) : QWidget(nullptr) {
+TForm2::TForm2() : QWidget(nullptr) {
   CreateControls();
   ConnectControls();
-  desktop::BelongTo(*this, owner);
+  desktop::MakeCompanion(*this);
 }
 
 TForm2::~TForm2() = default;
 
 void TForm2::CreateControls() {
   setWindowTitle(QString::fromUtf8("О программе"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(290, 201);

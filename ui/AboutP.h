@@ -12,9 +12,9 @@ class TForm2 final : public QWidget {
   Q_OBJECT
 
  public:
-  // `owner`, the main window, owns the window: it stays in front of it and is minimised and
-  // restored with it.
-  explicit TForm2(const QWidget& owner);
+  // A companion window of the program's (desktop::MakeCompanion): any of the program's windows
+  // may lie in front of it.
+  TForm2();
   ~TForm2() override;
 
   QLabel* Emblem;

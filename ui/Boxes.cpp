@@ -304,6 +304,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     installTranslator(&qt_texts_);
   }
   connect(this, &QGuiApplication::focusWindowChanged, this, &FollowWorkWindow);
+  // A window manager that minimises a modal window with its owner (openbox, KWin) may tell of the
+  // modal window first: the owner's state is looked at once both have been told.
+  lone_modal_check_.setSingleShot(true);
+  lone_modal_check_.setInterval(300);
+  connect(&lone_modal_check_, &QTimer::timeout, this, &TApplication::BringBackLoneModal);
   if (platformName() == QLatin1String("xcb")) {
     installNativeEventFilter(this);
   }
@@ -322,6 +327,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   // The window manager may tell of the minimised modal window after it has focused another one.
   if (event->type() == QEvent::WindowStateChange && receiver == activeModalWidget()) {
     ReturnToModalLater();
+    lone_modal_check_.start();
   }
   try {
     return QApplication::notify(receiver, event);
@@ -338,6 +344,10 @@ bool TApplication::nativeEventFilter(const QByteArray& type, void* message, qint
     ReturnToModalLater();
   } else if (input.kind == desktop::InputEvent::Lost && input.window == x_focus_) {
     x_focus_ = 0;
+  }
+  // Qt's own record of a window's state now and then misses a minimising.
+  if (activeModalWidget() != nullptr && desktop::TellsWindowState(type, message)) {
+    lone_modal_check_.start();
   }
   return false;
 }
@@ -356,6 +366,20 @@ void TApplication::ReturnToModal() {
   for (QWindow* window : topLevelWindows()) {
     if (window->handle() != nullptr && window->winId() == x_focus_ &&
         IsBlockedBy(window, modal->windowHandle())) {
+      desktop::ShowActive(*modal);
+      return;
+    }
+  }
+}
+
+void TApplication::BringBackLoneModal() {
+  QWidget* modal = activeModalWidget();
+  if (modal == nullptr || modal->windowHandle() == nullptr || !desktop::IsMinimised(*modal)) {
+    return;
+  }
+  for (QWidget* window : topLevelWidgets()) {
+    if (window != modal && window->windowHandle() != nullptr &&
+        IsBlockedBy(window->windowHandle(), modal->windowHandle()) && desktop::IsOnShow(*window)) {
       desktop::ShowActive(*modal);
       return;
     }

@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QString>
+#include <QTimer>
 #include <QTranslator>
 #include <exception>
 #include <utility>
@@ -46,7 +47,10 @@ void RunCommand(Command&& command) {
 // The application object. Qt's own texts (the chooser's, the edit fields' menu) are Russian when
 // Qt's translations are installed, whatever the user's locale; without them the program starts
 // all the same. A click on, or the activation of, a window that a modal window blocks brings the
-// modal window back: restored when it was minimised, raised and active. A failure that leaves an
+// modal window back: restored when it was minimised, raised and active. A modal window that the
+// window manager minimised alone, while a window it blocks stays on screen, is brought back at
+// once: some window managers (marco, muffin) let a box be minimised by itself and then swallow
+// every click on the windows it blocks, so the program would look frozen. A failure that leaves an
 // event handler without going through RunCommand is shown in the error box here, before it could
 // reach Qt's event loop.
 class TApplication final : public QApplication, private QAbstractNativeEventFilter {
@@ -61,9 +65,13 @@ class TApplication final : public QApplication, private QAbstractNativeEventFilt
   // Brings the modal window back when the X input focus is on a window that it blocks.
   void ReturnToModal();
   void ReturnToModalLater();
+  // Brings the modal window back when the window manager keeps it minimised while a window that
+  // it blocks is on screen; asked a moment after any window's state changed.
+  void BringBackLoneModal();
 
   // The program's X window that last took the input focus or a click, if it still has the focus.
   WId x_focus_ = 0;
 
   QTranslator qt_texts_;
+  QTimer lone_modal_check_;
 };

@@ -3,10 +3,14 @@
 #include <xcb/xcb.h>
 
 #include <QByteArray>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QObject>
 #include <QPoint>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +71,85 @@ bool Iconic(const QWidget& window) {
          *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == IconicState;
 }
 
+// Asks for a companion window's hints each time it is shown. Before the window is mapped they
+// go into its properties: the widget's show event comes before Qt maps the window, and Qt keeps
+// the states it does not set itself. Once the window is on screen its states are asked for once
+// more in a request to the window manager, as for a mapped window: a window manager that clears
+// a hidden window's states when it gets round to it (mutter) may do so after the window was
+// shown again.
+class CompanionHints final : public QObject {
+ public:
+  explicit CompanionHints(QWidget& window) : QObject(&window), window_(window) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    QWindow* handle = window_.windowHandle();
+    if (watched == &window_ && event->type() == QEvent::Show && handle != nullptr) {
+      AskForCloseBoxOnly(*handle);
+      LeaveOutOfTaskBar(*handle);
+      handle->removeEventFilter(this);
+      handle->installEventFilter(this);
+    } else if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+      handle->removeEventFilter(this);
+      AskToLeaveOutOfTaskBar(*handle);
+    }
+    return false;
+  }
+
+ private:
+  static void LeaveOutOfTaskBar(const QWindow& window) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+      return;
+    }
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    const auto reply = Property(connection, window.winId(), state, XCB_ATOM_ATOM, 64);
+    const int count = reply ? xcb_get_property_value_length(reply.get()) / 4 : 0;
+    const auto* held =
+        count > 0 ? static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get())) : nullptr;
+    for (const xcb_atom_t atom : SkipStates(connection)) {
+      if (std::find(held, held + count, atom) == held + count) {
+        xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1,
+                            &atom);
+      }
+    }
+  }
+
+  static void AskToLeaveOutOfTaskBar(const QWindow& window) {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+      return;
+    }
+    const auto skip = SkipStates(connection);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.winId());
+    message.type = Atom(connection, "_NET_WM_STATE");
+    // 1: add; both states; 1: an application's own request.
+    message.data.data32[0] = 1;
+    message.data.data32[1] = skip[0];
+    message.data.data32[2] = skip[1];
+    message.data.data32[3] = 1;
+    xcb_send_event(connection, 0, Root(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+  }
+
+  static std::array<xcb_atom_t, 2> SkipStates(xcb_connection_t* connection) {
+    return {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+            Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+  }
+
+  QWidget& window_;
+};
+
 }  // namespace
+
+void MakeCompanion(QWidget& window) {
+  window.installEventFilter(new CompanionHints(window));
+}
 
 void BelongTo(QWidget& window, const QWidget& owner) {
   window.winId();
@@ -75,7 +157,26 @@ void BelongTo(QWidget& window, const QWidget& owner) {
 }
 
 bool IsOnShow(const QWidget& window) {
-  return window.isVisible() && !window.isMinimized() && !Iconic(window);
+  return window.isVisible() && !IsMinimised(window);
+}
+
+bool IsMinimised(const QWidget& window) {
+  return window.isMinimized() || Iconic(window);
+}
+
+bool TellsWindowState(const QByteArray& type, const void* message) {
+  if (type != "xcb_generic_event_t") {
+    return false;
+  }
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+    return false;
+  }
+  xcb_connection_t* connection = Connection();
+  static const xcb_atom_t wm_state = Atom(connection, "WM_STATE");
+  static const xcb_atom_t net_wm_state = Atom(connection, "_NET_WM_STATE");
+  const xcb_atom_t changed = reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom;
+  return changed == wm_state || changed == net_wm_state;
 }
 
 void ShowActive(QWidget& window) {

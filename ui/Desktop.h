@@ -19,9 +19,26 @@ namespace desktop {
 // manager hears of it: `window` keeps no Qt parent. `owner` must have its native window.
 void BelongTo(QWidget& window, const QWidget& owner);
 
+// Makes `window`, a top-level window of its own with no Qt parent, one of the program's
+// companion windows: a normal window for the window manager, owned by no other, so that it comes
+// in front of the program's other windows when the user clicks it or activates it, and they in
+// front of it; with a caption and a close box only (AskForCloseBoxOnly), and without a task-bar
+// or pager entry of its own (_NET_WM_STATE_SKIP_TASKBAR, _NET_WM_STATE_SKIP_PAGER), asked for
+// each time before it is shown, since a window manager forgets a hidden window's state. Call it
+// once, after the window's flags are set; it lasts as long as the window.
+void MakeCompanion(QWidget& window);
+
 // Whether a secondary window is on show: visible and not minimised. A window that the window
 // manager minimised, alone or with the window it belongs to, counts as hidden.
 bool IsOnShow(const QWidget& window);
+
+// Whether the window manager keeps `window` minimised, by Qt's record or by the window's ICCCM
+// state (WM_STATE), which Qt's record now and then misses.
+bool IsMinimised(const QWidget& window);
+
+// Whether a native event of the window system tells that a window's minimised or other window
+// state may have changed (a change of WM_STATE or _NET_WM_STATE).
+bool TellsWindowState(const QByteArray& type, const void* message);
 
 // Shows `window` raised and active, restoring it when the window manager has minimised it. A
 // minimised window is asked back with an application's activation request, stamped with the

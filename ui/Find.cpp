@@ -28,14 +28,14 @@ TFFind::TFFind(questions::ViewerState& viewer, const QWidget& main_window)
     : QWidget(nullptr), viewer_(viewer), main_window_(main_window) {
   CreateControls();
   ConnectControls();
-  desktop::BelongTo(*this, main_window);
+  desktop::MakeCompanion(*this);
 }
 
 TFFind::~TFFind() = default;
 
 void TFFind::CreateControls() {
   setWindowTitle(QString::fromUtf8("Поиск вопросов"));
-  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   // Closing the main window ends the program, whether or not this one is on show.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -82,13 +82,36 @@ void TFFind::ConnectControls() {
 
 void TFFind::PlaceFindWindow() {
   const QRect main_frame = main_window_.frameGeometry();
-  const QPoint place(main_frame.left(), main_frame.top() + main_frame.height());
-  if (QWindow* window = windowHandle()) {
-    // The frame's corner, also before the window manager has told this window's frame size.
-    window->setFramePosition(place);
-  } else {
-    move(place);
+  place_ = QPoint(main_frame.left(), main_frame.top() + main_frame.height());
+  placings_left_ = 5;
+  // The frame's corner, also before the window manager has told this window's frame size: the
+  // window asks for its frame's north-west corner to go there (ICCCM's window gravity).
+  winId();
+  windowHandle()->setFramePosition(place_);
+}
+
+bool TFFind::event(QEvent* event) {
+  const bool done = QWidget::event(event);
+  // A window manager may place a window itself while it takes it up, after what the window
+  // asked (KWin, now and then: at the screen's left edge). Until the window is at its place, it
+  // asks again once the window manager has moved it or made it active, a few times at most.
+  if (placings_left_ > 0 && (event->type() == QEvent::WindowActivate ||
+                             (event->type() == QEvent::Move && event->spontaneous()))) {
+    if (frameGeometry().topLeft() == place_) {
+      placings_left_ = 0;
+    } else {
+      --placings_left_;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (QWindow* window = windowHandle()) {
+              window->setFramePosition(place_);
+            }
+          },
+          Qt::QueuedConnection);
+    }
   }
+  return done;
 }
 
 void TFFind::CheckBox2Click() {

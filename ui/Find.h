@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 
 class QCheckBox;
@@ -19,8 +20,9 @@ class TFFind final : public QWidget {
   Q_OBJECT
 
  public:
-  // `viewer` must outlive the window. `main_window`, below which PlaceFindWindow puts this window,
-  // owns it: the window stays in front of it and is minimised and restored with it.
+  // `viewer` must outlive the window, and so must `main_window`, below which PlaceFindWindow puts
+  // it. A companion window of the program's (desktop::MakeCompanion): any of the program's
+  // windows may lie in front of it.
   TFFind(questions::ViewerState& viewer, const QWidget& main_window);
   ~TFFind() override;
 
@@ -38,10 +40,17 @@ class TFFind final : public QWidget {
   void CheckBox2Click();
   void Button1Click();
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   void CreateControls();
   void ConnectControls();
 
   questions::ViewerState& viewer_;
   const QWidget& main_window_;
+  // Where PlaceFindWindow last put the frame's corner, and how often the window asks again to be
+  // there when the window manager has placed it elsewhere.
+  QPoint place_;
+  int placings_left_ = 0;
 };

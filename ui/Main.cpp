@@ -309,6 +309,29 @@ void TMainForm::PrevClick() {
   RunCommand([this] { viewer_.PrevClick(); });
 }
 
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) {
+    FollowWindowState();
+  }
+}
+
+bool TMainForm::nativeEvent(const QByteArray& type, void* message, qintptr* result) {
+  // Qt's own record of the state is updated after this, and now and then misses a minimising.
+  if (desktop::TellsWindowState(type, message)) {
+    QMetaObject::invokeMethod(this, &TMainForm::FollowWindowState, Qt::QueuedConnection);
+  }
+  return QMainWindow::nativeEvent(type, message, result);
+}
+
+void TMainForm::FollowWindowState() {
+  const bool minimised = isVisible() && desktop::IsMinimised(*this);
+  if (minimised != minimised_ && other_windows_ != nullptr) {
+    minimised_ = minimised;
+    other_windows_->FollowMainWindow(minimised);
+  }
+}
+
 void TMainForm::FindBtnClick() {
   if (other_windows_ == nullptr) {
     return;
@@ -317,6 +340,12 @@ void TMainForm::FindBtnClick() {
   if (desktop::IsOnShow(find)) {
     find.hide();
     return;
+  }
+  // Shown for the first time, it asks for its place before it is mapped as well: a window manager
+  // that finds no position asked for when it takes a window up places it itself (KWin 6, at the
+  // screen's left edge), and may do so after a request that comes just after the map.
+  if (find.windowHandle() == nullptr) {
+    other_windows_->PlaceFindWindow();
   }
   desktop::ShowActive(find);
   other_windows_->PlaceFindWindow();

@@ -18,10 +18,9 @@ class QPushButton;
 class QStatusBar;
 
 // The program's two other windows as the main window reaches them: FindBtn shows and hides the
-// search window, HelpAbout shows the About window. Both belong to the main window, so the window
-// manager keeps them in front of it and minimises and restores them with it. The program's window
-// set implements it (TWindows) and makes each window the first time it is asked for, then hands out
-// the same one to the end of the run.
+// search window, HelpAbout shows the About window, and they go and come back with the main window
+// when it is minimised and restored. The program's window set implements it (TWindows) and makes
+// each window the first time it is asked for, then hands out the same one to the end of the run.
 class OtherWindows {
  public:
   OtherWindows(const OtherWindows&) = delete;
@@ -31,6 +30,10 @@ class OtherWindows {
   // Puts the search window directly below the main window.
   virtual void PlaceFindWindow() = 0;
   virtual QWidget& AboutWindow() = 0;
+  // Called when the main window has been minimised (`minimised`) or restored: hides those of the
+  // two that are on show, and shows again at their places exactly those, without making either
+  // the active window. Makes neither window.
+  virtual void FollowMainWindow(bool minimised) = 0;
 
  protected:
   OtherWindows() = default;
@@ -120,12 +123,18 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   // What the chooser offers next: the file `path` (absolute) in its folder, with the filter entry
   // `filter`.
   void RememberChoice(const QString& path, const QString& filter);
+  // The window manager minimises and restores only this window: the other two follow it.
+  void changeEvent(QEvent* event) override;
+  bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
+  void FollowWindowState();
 
   questions::ViewerState viewer_;
   QLabel* status_text_ = nullptr;
   HintTracker* hints_ = nullptr;
   BaseDrops* drops_ = nullptr;
   OtherWindows* other_windows_ = nullptr;
+  // Whether the other windows were last told that this one is minimised.
+  bool minimised_ = false;
   // What the chooser offers: the folder, file name and filter entry of the last successful choice;
   // nothing until the chooser is first shown or a file is opened without it.
   struct ChooserState {

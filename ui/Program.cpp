@@ -1,5 +1,7 @@
 #include "ui/Program.h"
 
+#include "ui/Desktop.h"
+
 TWindows::TWindows(questions::FileSystem& fs) : MainForm(fs) {
   MainForm.SetOtherWindows(this);
 }
@@ -24,7 +26,7 @@ TFFind& TWindows::FFind() {
 
 TForm2& TWindows::Form2() {
   if (about_ == nullptr) {
-    about_ = std::make_unique<TForm2>(MainForm);
+    about_ = std::make_unique<TForm2>();
     MainForm.TakeDrops(*about_);
   }
   return *about_;
@@ -40,4 +42,25 @@ void TWindows::PlaceFindWindow() {
 
 QWidget& TWindows::AboutWindow() {
   return Form2();
+}
+
+void TWindows::FollowMainWindow(bool minimised) {
+  if (minimised) {
+    hidden_with_main_.clear();
+    for (QWidget* window :
+         {static_cast<QWidget*>(find_.get()), static_cast<QWidget*>(about_.get())}) {
+      if (window != nullptr && desktop::IsOnShow(*window)) {
+        window->hide();
+        hidden_with_main_.push_back(window);
+      }
+    }
+    return;
+  }
+  for (QWidget* window : hidden_with_main_) {
+    // The restored main window stays the active one.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  }
+  hidden_with_main_.clear();
 }

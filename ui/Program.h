@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "ui/AboutP.h"
 #include "ui/Find.h"
@@ -32,8 +33,11 @@ class TWindows final : private OtherWindows {
   QWidget& FindWindow() override;
   void PlaceFindWindow() override;
   QWidget& AboutWindow() override;
+  void FollowMainWindow(bool minimised) override;
 
   // Destroyed before the main window, whose viewer and frame the search window uses.
   std::unique_ptr<TFFind> find_;
   std::unique_ptr<TForm2> about_;
+  // Those of the two that were on show when the main window was minimised.
+  std::vector<QWidget*> hidden_with_main_;
 };

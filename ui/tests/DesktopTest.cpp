@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -67,7 +68,7 @@ class DesktopTest : public QObject, private WindowFixture {
   // Where the window manager draws `window`'s close box: the right end of its title bar, as
   // every window manager tested lays it out by default.
   static QPoint CloseBoxOf(QWidget* window) {
-    const QRect frame = x11::FrameOnScreen(x11::WindowOf(window));
+    const QRect frame = x11::DrawnFrameOnScreen(x11::WindowOf(window));
     const int bar = window->geometry().top() - frame.top();
     return {frame.right() - bar / 2, frame.top() + bar / 2};
   }
@@ -86,6 +87,76 @@ class DesktopTest : public QObject, private WindowFixture {
     QTRY_VERIFY(x11::Atoms(x11::WindowOf(&window), "_NET_WM_ALLOWED_ACTIONS")
                     .contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
   }
+  // The three windows on show, the About window moved over the right part of the main window
+  // (MoveAboutOverTheMainWindowsRightPart), as a person may leave it, so that each window has
+  // parts that the others do not cover.
+  void ShowAllThree() {
+    ShowManaged(QStringLiteral("search"));
+    ShowManaged(QStringLiteral("about"));
+    // F1 shows the About window active once the window manager has mapped it.
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&About()));
+    MoveAboutOverTheMainWindowsRightPart();
+  }
+  void MoveAboutOverTheMainWindowsRightPart() {
+    const QRect main = x11::DrawnFrameOnScreen(x11::WindowOf(&Main()));
+    const QPoint place(main.right() - 100, main.top() + 60);
+    About().move(place);
+    // Where the window manager has it, as it draws it (mutter 48's frame window has undrawn
+    // borders), its own frame's pixel of border (mutter) aside.
+    const auto at = [this] { return x11::DrawnFrameOnScreen(x11::WindowOf(&About())).topLeft(); };
+    QTRY_VERIFY2((at() - place).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("at %1,%2 for %3,%4")
+                                .arg(at().x())
+                                .arg(at().y())
+                                .arg(place.x())
+                                .arg(place.y())));
+  }
+  QList<QWidget*> AllThree() { return {&Main(), &Find(), &About()}; }
+  // Which of the three the window manager stacks highest.
+  QWidget* Topmost() {
+    const QList<unsigned> stacking = x11::Stacking();
+    QWidget* top = nullptr;
+    qsizetype highest = -1;
+    for (QWidget* window : AllThree()) {
+      const qsizetype at = stacking.indexOf(x11::WindowOf(window));
+      if (at > highest) {
+        highest = at;
+        top = window;
+      }
+    }
+    return top;
+  }
+  // A point on `window` that neither of the other two covers, nor comes close to (a window
+  // manager may take clicks just outside a frame for that window: KWin, 11 px beside it): in its
+  // title bar away from the buttons at either end, or inside it where a click does nothing but
+  // activate the window (the main window's file label, the top margin of the others).
+  QPoint UncoveredPoint(QWidget* window, bool title_bar) {
+    const QRect frame = x11::DrawnFrameOnScreen(x11::WindowOf(window));
+    const int bar = window->geometry().top() - frame.top();
+    int y = frame.top() + bar / 2;
+    int left = frame.left() + 3 * bar;
+    int right = frame.right() - 4 * bar;
+    if (!title_bar) {
+      QWidget* area = window == &Main() ? static_cast<QWidget*>(Main().Label3) : window;
+      const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
+      y = window == &Main() ? inside.center().y() : inside.top() + 3;
+      left = inside.left() + 3;
+      right = inside.right() - 3;
+    }
+    for (int x = left; x < right; x += 4) {
+      bool covered = false;
+      for (QWidget* other : AllThree()) {
+        covered = covered || (other != window && other->isVisible() &&
+                              x11::DrawnFrameOnScreen(x11::WindowOf(other))
+                                  .marginsAdded(QMargins(16, 8, 16, 8))
+                                  .contains(QPoint(x, y)));
+      }
+      if (!covered) {
+        return {x, y};
+      }
+    }
+    return {};
+  }
 
  private Q_SLOTS:
   void init() { QVERIFY(StartProgram()); }
@@ -98,11 +169,10 @@ class DesktopTest : public QObject, private WindowFixture {
     ShowManaged(window);
     QWidget& shown = Secondary(window);
     const unsigned id = x11::WindowOf(&shown);
-    // The window type that Qt gives, owned by the main window.
-    QCOMPARE(x11::Atoms(id, "_NET_WM_WINDOW_TYPE").value(0),
-             window == QLatin1String("search") ? QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY")
-                                               : QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"));
-    QCOMPARE(x11::Property32(id, "WM_TRANSIENT_FOR"), QList<unsigned>{x11::WindowOf(&Main())});
+    // A normal window, owned by none: every window manager stacks it by the user's clicks.
+    QCOMPARE(x11::Atoms(id, "_NET_WM_WINDOW_TYPE"),
+             QStringList{QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")});
+    QCOMPARE(x11::Property32(id, "WM_TRANSIENT_FOR"), QList<unsigned>());
     const QStringList actions = x11::Atoms(id, "_NET_WM_ALLOWED_ACTIONS");
     QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_MOVE")),
              qPrintable(actions.join(' ')));
@@ -112,14 +182,138 @@ class DesktopTest : public QObject, private WindowFixture {
     }
     const WindowManagerTraits& wm = ThisWindowManager();
     QVERIFY2(!wm.name.isEmpty(), qPrintable(x11::WindowManager()));
-    QCOMPARE(actions.contains(MinimiseAction), window == QLatin1String("search")
-                                                   ? wm.offers_minimise_tool
-                                                   : wm.offers_minimise_dialog);
+    QCOMPARE(actions.contains(MinimiseAction), wm.offers_minimise_companion);
     // A frame with a title bar above the window, once the window manager has drawn it.
     QTRY_VERIFY2(shown.geometry().top() - x11::FrameOnScreen(id).top() >= 10,
                  qPrintable(QStringLiteral("frame top %1, window top %2")
                                 .arg(x11::FrameOnScreen(id).top())
                                 .arg(shown.geometry().top())));
+  }
+
+  // As task bars decide it: a window that asks to be left out, or a dialog or utility window that
+  // belongs to another, has no entry of its own.
+  void onlyTheMainWindowHasATaskBarEntry() {
+    const auto has_entry = [](unsigned id) {
+      const QStringList type = x11::Atoms(id, "_NET_WM_WINDOW_TYPE");
+      const bool owned = !x11::Property32(id, "WM_TRANSIENT_FOR").isEmpty() &&
+                         !type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"));
+      return !owned && !x11::Atoms(id, "_NET_WM_STATE")
+                            .contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"));
+    };
+    // Also after a hide: a window manager forgets a hidden window's state.
+    for (int round = 0; round < 2; ++round) {
+      ShowManaged(QStringLiteral("search"));
+      ShowManaged(QStringLiteral("about"));
+      QVERIFY(has_entry(x11::WindowOf(&Main())));
+      for (const char* name : {"search", "about"}) {
+        const unsigned id = x11::WindowOf(&Secondary(name));
+        QVERIFY2(!has_entry(id), name);
+        QVERIFY2(
+            x11::Atoms(id, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")),
+            name);
+      }
+      for (const char* name : {"search", "about"}) {
+        HideByHand(name);
+        QTRY_VERIFY(!Secondary(name).isVisible());
+        QTRY_VERIFY(!x11::IsViewable(x11::WindowOf(&Secondary(name))));
+      }
+    }
+  }
+
+  void aClickPutsTheWindowInFront_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("title_bar");
+    for (const char* window : {"main", "search", "about"}) {
+      QTest::addRow("%s window, its title bar", window) << window << true;
+      QTest::addRow("%s window, inside", window) << window << false;
+    }
+  }
+
+  void aClickPutsTheWindowInFront() {
+    QFETCH(QString, window);
+    QFETCH(bool, title_bar);
+    ShowAllThree();
+    QWidget* clicked = window == QLatin1String("main") ? &Main() : &Secondary(window);
+    // The other two in front of it first, each by a click.
+    for (QWidget* other : AllThree()) {
+      if (other == clicked) {
+        continue;
+      }
+      const QPoint point = UncoveredPoint(other, false);
+      QVERIFY(!point.isNull());
+      ClickAt(point, [this, other] { return Topmost() == other; });
+      QTRY_COMPARE(Topmost(), other);
+      QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(other));
+      QTRY_COMPARE(QApplication::activeWindow(), other);
+      // A person's next click comes after a pause; clicks in quick succession on three windows
+      // reach some window managers (openbox) as one gesture.
+      QTest::qWait(300);
+    }
+    const QPoint point = UncoveredPoint(clicked, title_bar);
+    QVERIFY(!point.isNull());
+    ClickAt(point, [this, clicked] { return Topmost() == clicked; });
+    QTRY_COMPARE(Topmost(), clicked);
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(clicked));
+    QTRY_COMPARE(QApplication::activeWindow(), clicked);
+  }
+
+  void aModalWindowFromTheSearchWindowAboveTheMainWindowStandsInFrontOfAllThree_data() {
+    QTest::addColumn<bool>("chooser");
+    QTest::newRow("message box") << false;
+    QTest::newRow("chooser, which belongs to the main window") << true;
+  }
+
+  // A box belongs to the window the user worked in, the chooser to the main window; either stands
+  // in front of the search window that lies above the main window, as of every window of the
+  // program.
+  void aModalWindowFromTheSearchWindowAboveTheMainWindowStandsInFrontOfAllThree() {
+    QFETCH(bool, chooser);
+    ShowAllThree();
+    const QPoint point = UncoveredPoint(&Find(), false);
+    QVERIFY(!point.isNull());
+    ClickAt(point, [this] { return Topmost() == &Find(); });
+    QTRY_COMPARE(Topmost(), static_cast<QWidget*>(&Find()));
+    QTRY_COMPARE(QApplication::activeWindow(), &Find());
+    bool done = false;
+    boxes_->Then([&](QWidget* modal) {
+      ExpectModalActive(modal);
+      const QList<unsigned> stacking = x11::Stacking();
+      const qsizetype at = stacking.indexOf(x11::WindowOf(modal));
+      for (QWidget* window : AllThree()) {
+        QVERIFY2(at > stacking.indexOf(x11::WindowOf(window)), qPrintable(window->windowTitle()));
+      }
+      x11::PressKey(chooser ? "Escape" : "Return");
+      QTRY_VERIFY(!modal->isVisible());
+      done = true;
+    });
+    if (chooser) {
+      x11::PressKey("F2");
+    } else {
+      // No base is open: the search says so in a box.
+      Find().Button1->setFocus();
+      x11::PressKey("space");
+    }
+    QTRY_VERIFY(done);
+    QCOMPARE(boxes_->TakeTexts().size(), chooser ? 0 : 1);
+    QTRY_COMPARE(QApplication::activeWindow(), &Find());
+  }
+
+  void f1LeavesAnAboutWindowBehindTheMainWindowWhereItIs() {
+    ShowManaged(QStringLiteral("about"));
+    ClickAt(UncoveredPoint(&Main(), false),
+            [this] { return x11::ActiveWindow() == x11::WindowOf(&Main()); });
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&Main()));
+    const QList<unsigned> stacking = x11::Stacking();
+    QVERIFY(stacking.indexOf(x11::WindowOf(&About())) < stacking.indexOf(x11::WindowOf(&Main())));
+    const QRect place = x11::FrameOnScreen(x11::WindowOf(&About()));
+    x11::PressKey("F1");
+    // Give the window manager the time it takes to raise or focus a window.
+    QTest::qWait(300);
+    QCOMPARE(x11::Stacking(), stacking);
+    QCOMPARE(x11::ActiveWindow(), x11::WindowOf(&Main()));
+    QCOMPARE(QApplication::activeWindow(), &Main());
+    QCOMPARE(x11::FrameOnScreen(x11::WindowOf(&About())), place);
+    QVERIFY(desktop::IsOnShow(About()));
   }
 
   void closingByTheWindowManagerHidesTheWindow_data() {
@@ -207,7 +401,7 @@ class DesktopTest : public QObject, private WindowFixture {
     using Minimise = WindowManagerTraits::Minimise;
     const WindowManagerTraits& wm = ThisWindowManager();
     QVERIFY2(!wm.name.isEmpty(), qPrintable(x11::WindowManager()));
-    const Minimise expected = window == QLatin1String("search") ? wm.tool : wm.dialog;
+    const Minimise expected = wm.companion;
     QWidget& shown = Secondary(window);
     ShowManaged(window);
     const unsigned id = x11::WindowOf(&shown);
@@ -234,7 +428,12 @@ class DesktopTest : public QObject, private WindowFixture {
       QCOMPARE(x11::WmState(main), QStringLiteral("Normal"));
       x11::Activate(main);
       QTRY_COMPARE(QApplication::activeWindow(), &Main());
-      ShowByHand(window);
+      // By real input, whose time tells the window manager that the user asks for the window.
+      if (window == QLatin1String("search")) {
+        ClickOn(Main().FindBtn);
+      } else {
+        x11::PressKey("F1");
+      }
       QTRY_COMPARE(x11::WmState(id), QStringLiteral("Normal"));
       QTRY_VERIFY(desktop::IsOnShow(shown));
       QTRY_COMPARE(x11::ActiveWindow(), id);
@@ -257,11 +456,17 @@ class DesktopTest : public QObject, private WindowFixture {
     ShowByHand(window);
     QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
     QTRY_COMPARE(QApplication::activeWindow(), &shown);
+    if (window == QLatin1String("about")) {
+      MoveAboutOverTheMainWindowsRightPart();
+    }
     x11::Activate(x11::WindowOf(&Main()));
     QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&Main()));
     QTRY_COMPARE(QApplication::activeWindow(), &Main());
-    // A click on the window's own background, away from its controls.
-    x11::ClickAt(shown.mapToGlobal(QPoint(3, 3)));
+    // A click on the window's own background, away from its controls, where the main window in
+    // front of it leaves it uncovered.
+    const QPoint point = UncoveredPoint(&shown, false);
+    QVERIFY(!point.isNull());
+    ClickAt(point, [&shown] { return x11::ActiveWindow() == x11::WindowOf(&shown); });
     QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
     QTRY_COMPARE(QApplication::activeWindow(), &shown);
   }

@@ -83,15 +83,17 @@ class FindWindowTest : public QObject, private WindowFixture {
   }
 
   void minimisingBeforeTheOthersAreMadeMakesNone() {
-    Main().showMinimized();
-    QTRY_VERIFY(Main().isMinimized());
-    Main().showNormal();
-    QTRY_VERIFY(!Main().isMinimized());
+    // As the window manager's button and the task bar do it: a window manager that keeps a
+    // minimised window mapped (mutter, muffin) takes no map request as a restore.
+    const unsigned main = x11::WindowOf(&Main());
+    QVERIFY(MinimiseByWindowManager(main));
+    x11::Activate(main);
+    QTRY_COMPARE(x11::WmState(main), QStringLiteral("Normal"));
+    QTRY_COMPARE(QApplication::activeWindow(), &Main());
     QCOMPARE(Existing<TFFind>(), 0);
     QCOMPARE(Existing<TForm2>(), 0);
     // Only the search window made: minimising takes it along alone.
     ShowFind();
-    const unsigned main = x11::WindowOf(&Main());
     QVERIFY(MinimiseByWindowManager(main));
     QTRY_VERIFY(!desktop::IsOnShow(Find()));
     // as the task bar restores it

@@ -356,10 +356,15 @@ class ModalWindowTest : public QObject, private WindowFixture {
                (QList<unsigned>{3, 4 | 32, 2 | 8}));
       QTest::qWait(100);  // the window manager draws the title bar once it is focused
       // Where the window manager puts the icon, at the left end of the bar past a rounded
-      // corner, there is only the bar's plain background.
-      const QImage bar = TitleBar(box);
-      for (int x = 10; x < 24; ++x) {
-        QVERIFY2(SameColumn(bar, x, bar, 30), qPrintable(QString::number(x)));
+      // corner, there is only the bar's plain background: as left of a centred caption, or as
+      // between a caption at the left end (marco) and the close box at the right end.
+      if (!ThisWindowManager().draws_menu_button) {
+        const QImage bar = TitleBar(box);
+        const int right = bar.width() - 3 * bar.height();
+        for (int x = 10; x < 24; ++x) {
+          QVERIFY2(SameColumn(bar, x, bar, 30) || SameColumn(bar, x, bar, right),
+                   qPrintable(QString::number(x)));
+        }
       }
       QTest::keyClick(box, Qt::Key_Return);
       done = true;
@@ -492,8 +497,9 @@ class ModalWindowTest : public QObject, private WindowFixture {
   }
 
   // What happens to the modal window and its owner is the window manager's (WindowManagers.h);
-  // whatever it did, the user gets the modal window back by turning to the program: a click on
-  // the title bar of a window still on screen, or the program picked in the task list.
+  // whatever it did, the user gets the modal window back: by itself while a window it blocks is
+  // still on screen (a window manager may swallow every click on those), from the task list when
+  // the whole program was minimised with it.
   void aMinimisedModalWindowComesBackWhenTheUserTurnsToTheProgram() {
     QFETCH(QString, window);
     QFETCH(bool, chooser);
@@ -516,15 +522,13 @@ class ModalWindowTest : public QObject, private WindowFixture {
         QCOMPARE(x11::WmState(id), QStringLiteral("Normal"));
       } else {
         QVERIFY(MinimiseByWindowManager(id));
-        QTRY_COMPARE(x11::WmState(x11::WindowOf(blocked)), expected == Minimise::WithOwner
-                                                               ? QStringLiteral("Iconic")
-                                                               : QStringLiteral("Normal"));
-        if (x11::WmState(main) == QLatin1String("Iconic")) {
+        // The search window is no window of the main window's own: the main window stays.
+        if (expected == Minimise::WithOwner && window == QLatin1String("main")) {
+          QTRY_COMPARE(x11::WmState(main), QStringLiteral("Iconic"));
+          QTest::qWait(500);
+          QCOMPARE(x11::WmState(id), QStringLiteral("Iconic"));
+          // A click on the task-bar entry.
           x11::Activate(main);
-        } else {
-          const unsigned turned_to =
-              x11::IsOnScreen(x11::WindowOf(blocked)) ? x11::WindowOf(blocked) : main;
-          x11::ClickAt(TitleBarOf(turned_to == main ? static_cast<QWidget*>(&Main()) : blocked));
         }
         QTRY_COMPARE(x11::WmState(id), QStringLiteral("Normal"));
       }

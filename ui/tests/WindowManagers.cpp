@@ -6,13 +6,15 @@
 
 const WindowManagerTraits& ThisWindowManager() {
   using enum WindowManagerTraits::Minimise;
-  static const std::array<WindowManagerTraits, 4> known = {{
-      // name, offers for tool, tool, offers for dialog, dialog, box, chooser, icon name, early
-      // clicks lost
-      {"openbox", true, WithOwner, true, WithOwner, WithOwner, WithOwner, true},
-      {"xfwm4", false, Alone, false, Alone, Refused, Refused, false},
-      {"mutter", false, Refused, false, Refused, Refused, Refused, false, true},
-      {"kwin", false, Refused, true, Alone, WithOwner, WithOwner, false},
+  static const std::array<WindowManagerTraits, 6> known = {{
+      // name, offers for companion, companion, box, chooser, icon name, early clicks lost,
+      // menu button
+      {"openbox", true, Alone, WithOwner, WithOwner, true},
+      {"xfwm4", false, Alone, Refused, Refused, false},
+      {"mutter", false, Refused, Refused, Refused, false, true},
+      {"kwin", true, Alone, WithOwner, WithOwner, false},
+      {"marco", false, Alone, Alone, Alone, false},
+      {"muffin", false, Alone, Alone, Alone, false, false, true},
   }};
   static const WindowManagerTraits unknown{};
   const QString name = x11::WindowManager();

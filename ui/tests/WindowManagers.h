@@ -4,8 +4,8 @@
 
 // What the window managers that the window tests run under do differently, where the program
 // cannot change it: a window test's row names the case it meets and expects what that window
-// manager does. Measured with Debian 12's openbox 3.6, xfwm4 4.18, mutter 43 and KWin 5.27, and
-// with Debian 13's openbox 3.6, xfwm4 4.20, mutter 48 and KWin 6.3.
+// manager does. Measured with Debian 12's openbox 3.6, xfwm4 4.18, mutter 43, KWin 5.27,
+// marco 1.26 and muffin 5.6, and with Debian 13's openbox 3.6, xfwm4 4.20, mutter 48 and KWin 6.3.
 struct WindowManagerTraits {
   // What a request to minimise a window does (a pager's or task list's, or a title-bar button's).
   enum class Minimise {
@@ -18,12 +18,10 @@ struct WindowManagerTraits {
 
   QString name;
   // Whether it offers minimising (_NET_WM_ACTION_MINIMIZE), and what a request does, for the
-  // search window (a tool window owned by the main window) and the About window (a dialog owned
-  // by the main window).
-  bool offers_minimise_tool;
-  Minimise tool;
-  bool offers_minimise_dialog;
-  Minimise dialog;
+  // search window and the About window: normal windows owned by none, that ask for a close box
+  // only and for no task-bar entry.
+  bool offers_minimise_companion;
+  Minimise companion;
   // What a request does for a message box or the error box, and for the file chooser.
   Minimise box;
   Minimise chooser;
@@ -33,6 +31,9 @@ struct WindowManagerTraits {
   // be lost: mutter 48 (Debian 13) lost such clicks for a bare Qt window too; a person is never
   // that quick.
   bool loses_early_clicks = false;
+  // Whether it puts a window-menu button of its own at the left end of every title bar, where
+  // others put the window's icon, whatever the window asks for (muffin).
+  bool draws_menu_button = false;
 };
 
 // The window manager of this session; one not listed has an empty name.

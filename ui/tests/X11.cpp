@@ -139,6 +139,10 @@ QList<unsigned> ClientWindowsNamed(const QString& title) {
   return named;
 }
 
+QList<unsigned> Stacking() {
+  return Property32(Root(), "_NET_CLIENT_LIST_STACKING");
+}
+
 unsigned ActiveWindow() {
   auto reply = Property(Root(), "_NET_ACTIVE_WINDOW");
   if (!reply || xcb_get_property_value_length(reply.get()) < 4) {

@@ -36,6 +36,9 @@ QString WindowManager();
 QList<unsigned> ClientWindows();
 // Those of them whose title is `title`.
 QList<unsigned> ClientWindowsNamed(const QString& title);
+// The windows that the window manager manages, from the bottom of its stacking order to the top
+// (_NET_CLIENT_LIST_STACKING).
+QList<unsigned> Stacking();
 // The window the window manager calls active (_NET_ACTIVE_WINDOW).
 unsigned ActiveWindow();
 // The ICCCM state the window manager gives `window`: "Normal", "Iconic" or "Withdrawn" (also
