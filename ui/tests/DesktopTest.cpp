@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRect>
+#include <QStringList>
 #include <QToolButton>
 
 #include "ui/Hints.h"
@@ -126,36 +128,64 @@ class DesktopTest : public QObject, private WindowFixture {
     }
     return top;
   }
+  // Where the three are, drawn frame and inside, for a failure's message.
+  QString Frames() {
+    QStringList frames;
+    for (QWidget* window : AllThree()) {
+      const QRect frame = x11::DrawnFrameOnScreen(x11::WindowOf(window));
+      const QRect inside = window->geometry();
+      frames << QStringLiteral("%1: frame %2,%3 %4x%5, inside %6,%7 %8x%9")
+                    .arg(window->windowTitle())
+                    .arg(frame.x())
+                    .arg(frame.y())
+                    .arg(frame.width())
+                    .arg(frame.height())
+                    .arg(inside.x())
+                    .arg(inside.y())
+                    .arg(inside.width())
+                    .arg(inside.height());
+    }
+    return frames.join(QStringLiteral("; "));
+  }
   // A point on `window` that neither of the other two covers, nor comes close to (a window
   // manager may take clicks just outside a frame for that window: KWin, 11 px beside it): in its
   // title bar away from the buttons at either end, or inside it where a click does nothing but
-  // activate the window (the main window's file label, the top margin of the others).
+  // activate the window (the main window's file label, the top margin of the others). Looked for
+  // until the windows have settled where one is, 5 s at most (on a loaded machine the window
+  // manager may still be placing one); a null point when there is none.
   QPoint UncoveredPoint(QWidget* window, bool title_bar) {
-    const QRect frame = x11::DrawnFrameOnScreen(x11::WindowOf(window));
-    const int bar = window->geometry().top() - frame.top();
-    int y = frame.top() + bar / 2;
-    int left = frame.left() + 3 * bar;
-    int right = frame.right() - 4 * bar;
-    if (!title_bar) {
-      QWidget* area = window == &Main() ? static_cast<QWidget*>(Main().Label3) : window;
-      const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
-      y = window == &Main() ? inside.center().y() : inside.top() + 3;
-      left = inside.left() + 3;
-      right = inside.right() - 3;
-    }
-    for (int x = left; x < right; x += 4) {
-      bool covered = false;
-      for (QWidget* other : AllThree()) {
-        covered = covered || (other != window && other->isVisible() &&
-                              x11::DrawnFrameOnScreen(x11::WindowOf(other))
-                                  .marginsAdded(QMargins(16, 8, 16, 8))
-                                  .contains(QPoint(x, y)));
+    const auto look = [this, window, title_bar]() -> QPoint {
+      const QRect frame = x11::DrawnFrameOnScreen(x11::WindowOf(window));
+      const int bar = window->geometry().top() - frame.top();
+      int y = frame.top() + bar / 2;
+      int left = frame.left() + 3 * bar;
+      int right = frame.right() - 4 * bar;
+      if (!title_bar) {
+        QWidget* area = window == &Main() ? static_cast<QWidget*>(Main().Label3) : window;
+        const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
+        y = window == &Main() ? inside.center().y() : inside.top() + 3;
+        left = inside.left() + 3;
+        right = inside.right() - 3;
       }
-      if (!covered) {
-        return {x, y};
+      for (int x = left; x < right; x += 4) {
+        bool covered = false;
+        for (QWidget* other : AllThree()) {
+          covered = covered || (other != window && other->isVisible() &&
+                                x11::DrawnFrameOnScreen(x11::WindowOf(other))
+                                    .marginsAdded(QMargins(16, 8, 16, 8))
+                                    .contains(QPoint(x, y)));
+        }
+        if (!covered) {
+          return {x, y};
+        }
       }
+      return {};
+    };
+    QPoint point;
+    if (!QTest::qWaitFor([&] { return !(point = look()).isNull(); }, 5000)) {
+      return {};
     }
-    return {};
+    return point;
   }
 
  private Q_SLOTS:
@@ -240,7 +270,7 @@ class DesktopTest : public QObject, private WindowFixture {
         continue;
       }
       const QPoint point = UncoveredPoint(other, false);
-      QVERIFY(!point.isNull());
+      QVERIFY2(!point.isNull(), qPrintable(Frames()));
       ClickAt(point, [this, other] { return Topmost() == other; });
       QTRY_COMPARE(Topmost(), other);
       QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(other));
@@ -250,7 +280,7 @@ class DesktopTest : public QObject, private WindowFixture {
       QTest::qWait(300);
     }
     const QPoint point = UncoveredPoint(clicked, title_bar);
-    QVERIFY(!point.isNull());
+    QVERIFY2(!point.isNull(), qPrintable(Frames()));
     ClickAt(point, [this, clicked] { return Topmost() == clicked; });
     QTRY_COMPARE(Topmost(), clicked);
     QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(clicked));
@@ -270,7 +300,7 @@ class DesktopTest : public QObject, private WindowFixture {
     QFETCH(bool, chooser);
     ShowAllThree();
     const QPoint point = UncoveredPoint(&Find(), false);
-    QVERIFY(!point.isNull());
+    QVERIFY2(!point.isNull(), qPrintable(Frames()));
     ClickAt(point, [this] { return Topmost() == &Find(); });
     QTRY_COMPARE(Topmost(), static_cast<QWidget*>(&Find()));
     QTRY_COMPARE(QApplication::activeWindow(), &Find());
@@ -465,7 +495,7 @@ class DesktopTest : public QObject, private WindowFixture {
     // A click on the window's own background, away from its controls, where the main window in
     // front of it leaves it uncovered.
     const QPoint point = UncoveredPoint(&shown, false);
-    QVERIFY(!point.isNull());
+    QVERIFY2(!point.isNull(), qPrintable(Frames()));
     ClickAt(point, [&shown] { return x11::ActiveWindow() == x11::WindowOf(&shown); });
     QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(&shown));
     QTRY_COMPARE(QApplication::activeWindow(), &shown);
