@@ -92,15 +92,21 @@ class PressCounter final : public QObject {
 
 void WindowFixture::ClickOn(QWidget* control) {
   const PressCounter counter(control);
-  ClickAt(control->mapToGlobal(control->rect().center()),
+  // Where the control is at each click: the window manager may still have moved its window.
+  ClickAt([control] { return control->mapToGlobal(control->rect().center()); },
           [&counter] { return counter.presses() > 0; });
 }
 
 void WindowFixture::ClickAt(const QPoint& point, const std::function<bool()>& took) {
-  x11::ClickAt(point);
+  ClickAt([point] { return point; }, took);
+}
+
+void WindowFixture::ClickAt(const std::function<QPoint()>& point,
+                            const std::function<bool()>& took) {
+  x11::ClickAt(point());
   const int patience = ThisWindowManager().loses_early_clicks ? 1000 : 3000;
   if (!QTest::qWaitFor(took, patience)) {
-    x11::ClickAt(point);
+    x11::ClickAt(point());
   }
 }
 

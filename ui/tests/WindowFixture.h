@@ -67,6 +67,8 @@ class WindowFixture {
   // (WindowManagerTraits::loses_early_clicks), after 3 s elsewhere (seen once under openbox, in
   // the sanitizer build on a loaded machine).
   static void ClickAt(const QPoint& point, const std::function<bool()>& took);
+  // The same at the point that `point` gives at each click.
+  static void ClickAt(const std::function<QPoint()>& point, const std::function<bool()>& took);
   // Asks the window manager to minimise `window` (an X window id) and waits until it is; the
   // request is made again, up to five times a second apart, since a window manager may drop one
   // that comes while it is still taking the window up or is busy (seen under KWin 6 on a loaded
