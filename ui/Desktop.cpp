@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 
 namespace desktop {
@@ -55,6 +57,21 @@ xcb_timestamp_t latest_time = XCB_CURRENT_TIME;
 
 xcb_window_t Root(xcb_connection_t* connection) {
   return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// Sends the window manager an EWMH request of `type` about `window`, with `data` (up to five).
+void AskWindowManager(xcb_connection_t* connection, WId window, const char* type,
+                      std::initializer_list<std::uint32_t> data) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = static_cast<xcb_window_t>(window);
+  message.type = Atom(connection, type);
+  std::copy(data.begin(), data.end(), std::begin(message.data.data32));
+  xcb_send_event(connection, 0, Root(connection),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
 }
 
 // Whether the window manager keeps `window` minimised (ICCCM's iconic state). Qt's own record of
@@ -121,20 +138,8 @@ class CompanionHints final : public QObject {
       return;
     }
     const auto skip = SkipStates(connection);
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window.winId());
-    message.type = Atom(connection, "_NET_WM_STATE");
     // 1: add; both states; 1: an application's own request.
-    message.data.data32[0] = 1;
-    message.data.data32[1] = skip[0];
-    message.data.data32[2] = skip[1];
-    message.data.data32[3] = 1;
-    xcb_send_event(connection, 0, Root(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    AskWindowManager(connection, window.winId(), "_NET_WM_STATE", {1, skip[0], skip[1], 1});
   }
 
   static std::array<xcb_atom_t, 2> SkipStates(xcb_connection_t* connection) {
@@ -188,20 +193,11 @@ void ShowActive(QWidget& window) {
     xcb_connection_t* connection = Connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
     xcb_map_window(connection, id);
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = Atom(connection, "_NET_ACTIVE_WINDOW");
-    // 1: an application's own request.
-    message.data.data32[0] = 1;
-    message.data.data32[1] = latest_time;
     const QWindow* focus = QGuiApplication::focusWindow();
-    message.data.data32[2] = focus != nullptr ? static_cast<std::uint32_t>(focus->winId()) : 0;
-    xcb_send_event(connection, 0, Root(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    // 1: an application's own request.
+    AskWindowManager(
+        connection, id, "_NET_ACTIVE_WINDOW",
+        {1, latest_time, focus != nullptr ? static_cast<std::uint32_t>(focus->winId()) : 0});
   }
   window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
   window.show();

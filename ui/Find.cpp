@@ -84,6 +84,10 @@ void TFFind::PlaceFindWindow() {
   const QRect main_frame = main_window_.frameGeometry();
   place_ = QPoint(main_frame.left(), main_frame.top() + main_frame.height());
   placings_left_ = 5;
+  AskForPlace();
+}
+
+void TFFind::AskForPlace() {
   // The frame's corner, also before the window manager has told this window's frame size: the
   // window asks for its frame's north-west corner to go there (ICCCM's window gravity).
   winId();
@@ -101,14 +105,7 @@ bool TFFind::event(QEvent* event) {
       placings_left_ = 0;
     } else {
       --placings_left_;
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            if (QWindow* window = windowHandle()) {
-              window->setFramePosition(place_);
-            }
-          },
-          Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, &TFFind::AskForPlace, Qt::QueuedConnection);
     }
   }
   return done;

@@ -46,6 +46,8 @@ class TFFind final : public QWidget {
  private:
   void CreateControls();
   void ConnectControls();
+  // Asks the window manager to put the frame's corner at place_.
+  void AskForPlace();
 
   questions::ViewerState& viewer_;
   const QWidget& main_window_;
