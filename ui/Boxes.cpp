@@ -1,5 +1,6 @@
 #include "ui/Boxes.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -167,13 +168,14 @@ QPointer<QWidget>& WorkWindow() {
   return window;
 }
 
-// Where a closed modal window hands the user back to, until that window has the focus or the
+// Where a closed modal window hands the user back to, for a moment after it closed or until the
 // user does something. When the modal window is gone, a window manager may focus a window of its
-// own choice (xfwm4: the main window) after it has taken the program's request: then the
-// program asks again, a few times at most.
+// own choice (xfwm4: the main window), also after it has given the focus where the program asked:
+// then the program asks again, a few times at most.
 struct HandBack {
   QPointer<QWidget> window;
   QPointer<QWidget> control;
+  QDeadlineTimer until;
   int asked = 0;
 };
 HandBack& PendingHandBack() {
@@ -217,10 +219,10 @@ void FollowWorkWindow(QWindow* focus) {
       continue;
     }
     HandBack& pending = PendingHandBack();
-    if (pending.window == nullptr || widget == pending.window) {
-      pending = {};
+    if (widget == pending.window) {
       WorkWindow() = widget;
-    } else if (++pending.asked <= 3 && pending.window->isVisible()) {
+    } else if (pending.window != nullptr && !pending.until.hasExpired() && ++pending.asked <= 3 &&
+               pending.window->isVisible()) {
       Activate(*pending.window, pending.control);
     } else {
       pending = {};
@@ -287,9 +289,7 @@ int ExecModal(QDialog& dialog) {
     // Qt may already have activated the dialog's owner on hiding it; a box that follows at once
     // still belongs to the window the user worked in.
     WorkWindow() = window;
-    if (QGuiApplication::focusWindow() != window->windowHandle()) {
-      PendingHandBack() = {window, control, 0};
-    }
+    PendingHandBack() = {window, control, QDeadlineTimer(1000)};
     Activate(*window, control);
   }
   return result;
