@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QToolButton>
+#include <QWindow>
 
 #include "ui/Hints.h"
 #include "ui/Look.h"
@@ -48,8 +49,12 @@ class DesktopTest : public QObject, private WindowFixture {
     QTest::newRow("About window") << "about";
   }
   // Where the find button puts the search window: below the main window's frame.
+  // The search window's frame corner, and where the program puts it: below the main window's
+  // frame. Both as the window manager draws them: Qt's idea of the frame of a window shown again
+  // may lag behind (KWin 6, on a loaded machine).
+  QPoint FindCorner() { return x11::DrawnFrameOnScreen(x11::WindowOf(&Find())).topLeft(); }
   QPoint BelowMain() {
-    const QRect main = Main().frameGeometry();
+    const QRect main = x11::DrawnFrameOnScreen(x11::WindowOf(&Main()));
     return {main.left(), main.bottom() + 1};
   }
   // What the user does to show the window: the find button or F1.
@@ -71,7 +76,7 @@ class DesktopTest : public QObject, private WindowFixture {
   // every window manager tested lays it out by default.
   static QPoint CloseBoxOf(QWidget* window) {
     const QRect frame = x11::DrawnFrameOnScreen(x11::WindowOf(window));
-    const int bar = window->geometry().top() - frame.top();
+    const int bar = x11::TitleBarHeight(x11::WindowOf(window));
     return {frame.right() - bar / 2, frame.top() + bar / 2};
   }
   // Brings a secondary window up and waits until the window manager manages it.
@@ -83,7 +88,7 @@ class DesktopTest : public QObject, private WindowFixture {
       // The find button activates the window once it is mapped; a request to the window manager
       // before that would be undone by the activation.
       QVERIFY(QTest::qWaitForWindowActive(&window));
-      QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
+      QTRY_COMPARE(FindCorner(), BelowMain());
     }
     QTRY_COMPARE(x11::WmState(x11::WindowOf(&window)), QStringLiteral("Normal"));
     QTRY_VERIFY(x11::Atoms(x11::WindowOf(&window), "_NET_WM_ALLOWED_ACTIONS")
@@ -102,16 +107,25 @@ class DesktopTest : public QObject, private WindowFixture {
   void MoveAboutOverTheMainWindowsRightPart() {
     const QRect main = x11::DrawnFrameOnScreen(x11::WindowOf(&Main()));
     const QPoint place(main.right() - 100, main.top() + 60);
-    About().move(place);
     // Where the window manager has it, as it draws it (mutter 48's frame window has undrawn
     // borders), its own frame's pixel of border (mutter) aside.
     const auto at = [this] { return x11::DrawnFrameOnScreen(x11::WindowOf(&About())).topLeft(); };
-    QTRY_VERIFY2((at() - place).manhattanLength() <= 2,
-                 qPrintable(QStringLiteral("at %1,%2 for %3,%4")
-                                .arg(at().x())
-                                .arg(at().y())
-                                .arg(place.x())
-                                .arg(place.y())));
+    const auto there = [&] { return (at() - place).manhattanLength() <= 2; };
+    // By the frame's corner, as the program places its windows: Qt's idea of the frame of a
+    // window shown again may still be that of a window without one (KWin 5, on a loaded
+    // machine), and a move by the window's own corner then lands a title bar too high. Asked
+    // again when a window manager still busy with the window drops the request.
+    for (int ask = 0; ask < 5; ++ask) {
+      About().windowHandle()->setFramePosition(place);
+      if (QTest::qWaitFor(there, 1000)) {
+        break;
+      }
+    }
+    QVERIFY2(there(), qPrintable(QStringLiteral("at %1,%2 for %3,%4")
+                                     .arg(at().x())
+                                     .arg(at().y())
+                                     .arg(place.x())
+                                     .arg(place.y())));
   }
   QList<QWidget*> AllThree() { return {&Main(), &Find(), &About()}; }
   // Which of the three the window manager stacks highest.
@@ -156,7 +170,7 @@ class DesktopTest : public QObject, private WindowFixture {
   QPoint UncoveredPoint(QWidget* window, bool title_bar) {
     const auto look = [this, window, title_bar]() -> QPoint {
       const QRect frame = x11::DrawnFrameOnScreen(x11::WindowOf(window));
-      const int bar = window->geometry().top() - frame.top();
+      const int bar = x11::TitleBarHeight(x11::WindowOf(window));
       int y = frame.top() + bar / 2;
       int left = frame.left() + 3 * bar;
       int right = frame.right() - 4 * bar;
@@ -365,7 +379,9 @@ class DesktopTest : public QObject, private WindowFixture {
     // window shown again stayed that of a window without one.
     const QPoint left = x11::FrameOnScreen(x11::WindowOf(&shown)).topLeft();
     if (by_close_box) {
-      ClickAt(CloseBoxOf(&shown), [&shown] { return !shown.isVisible(); });
+      // Where the close box is at each click: the window manager may still be placing the window
+      // that has just come back.
+      ClickAt([&shown] { return CloseBoxOf(&shown); }, [&shown] { return !shown.isVisible(); });
     } else {
       x11::PressKey("alt+F4");
     }
@@ -468,7 +484,7 @@ class DesktopTest : public QObject, private WindowFixture {
       QTRY_VERIFY(desktop::IsOnShow(shown));
       QTRY_COMPARE(x11::ActiveWindow(), id);
       if (window == QLatin1String("search")) {
-        QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
+        QTRY_COMPARE(FindCorner(), BelowMain());
       }
     }
     // and the next press hides it, as for a window on show

@@ -13,7 +13,12 @@ bool WindowFixture::StartProgram(questions::FileSystem& fs) {
   PrepareProgram();
   windows_ = std::make_unique<TWindows>(fs);
   windows_->Start();
-  return QTest::qWaitForWindowActive(&Main());
+  // A window manager may make the window active before the program has read where it placed
+  // it (KWin 5 on a loaded machine), and what the program then places by the main window would
+  // go by the place it had before.
+  return QTest::qWaitForWindowActive(&Main()) && QTest::qWaitFor([this] {
+           return Main().geometry() == x11::PlaceOnScreen(x11::WindowOf(&Main()));
+         });
 }
 
 void WindowFixture::PrepareProgram() {

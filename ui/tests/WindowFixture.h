@@ -17,7 +17,8 @@
 // answers the modal boxes and the chooser, and a temporary folder for bases.
 class WindowFixture {
  protected:
-  // From a test's init(): true once the main window is active.
+  // From a test's init(): true once the main window is active and the program knows where the
+  // window manager has put it, as a person sees it before clicking anything.
   [[nodiscard]] bool StartProgram(questions::FileSystem& fs = questions::FileSystem::Posix());
   // The temporary folder and the watcher of a program that a test starts itself, from its init().
   void PrepareProgram();

@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QProcess>
 #include <QWidget>
 #include <QWindow>
@@ -198,7 +199,7 @@ QRect FrameOnScreen(unsigned window) {
           geometry->height + 2 * geometry->border_width};
 }
 
-QRect DrawnFrameOnScreen(unsigned window) {
+QRect PlaceOnScreen(unsigned window) {
   Owned<xcb_get_geometry_reply_t> geometry(
       xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), window), nullptr),
       &std::free);
@@ -209,11 +210,22 @@ QRect DrawnFrameOnScreen(unsigned window) {
   if (!geometry || !place) {
     return {};
   }
+  return {place->dst_x, place->dst_y, geometry->width, geometry->height};
+}
+
+QRect DrawnFrameOnScreen(unsigned window) {
+  const QRect place = PlaceOnScreen(window);
+  if (place.isNull()) {
+    return {};
+  }
   // left, right, top, bottom
   const QList<unsigned> extents = Property32(window, "_NET_FRAME_EXTENTS");
   const auto extent = [&extents](int i) { return static_cast<int>(extents.value(i)); };
-  return {place->dst_x - extent(0), place->dst_y - extent(2),
-          geometry->width + extent(0) + extent(1), geometry->height + extent(2) + extent(3)};
+  return place.marginsAdded(QMargins(extent(0), extent(2), extent(1), extent(3)));
+}
+
+int TitleBarHeight(unsigned window) {
+  return static_cast<int>(Property32(window, "_NET_FRAME_EXTENTS").value(2));
 }
 
 QList<unsigned> ViewablePopups() {

@@ -49,12 +49,17 @@ bool IsViewable(unsigned window);
 // Whether `window` is on screen for the user: viewable, and neither minimised nor hidden by the
 // window manager (a compositing one keeps minimised windows mapped).
 bool IsOnScreen(unsigned window);
+// Where `window` itself is on the screen, as the X server has it.
+QRect PlaceOnScreen(unsigned window);
 // The frame the window manager put round `window`, in screen coordinates.
 QRect FrameOnScreen(unsigned window);
 // The frame that the window manager draws round `window`, by the extents it tells
 // (_NET_FRAME_EXTENTS) round the window's place on the screen, as the X server has it: the frame
 // window may be larger, by borders that are not drawn (mutter 48's).
 QRect DrawnFrameOnScreen(unsigned window);
+// How far the drawn frame reaches above `window` (_NET_FRAME_EXTENTS): its title bar with the
+// border above it; 0 while the window manager has told no extents.
+int TitleBarHeight(unsigned window);
 // The windows of the program that are on screen without the window manager: pop-ups left open.
 QList<unsigned> ViewablePopups();
 
