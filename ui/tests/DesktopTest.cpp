@@ -48,15 +48,6 @@ class DesktopTest : public QObject, private WindowFixture {
     QTest::newRow("search window") << "search";
     QTest::newRow("About window") << "about";
   }
-  // Where the find button puts the search window: below the main window's frame.
-  // The search window's frame corner, and where the program puts it: below the main window's
-  // frame. Both as the window manager draws them: Qt's idea of the frame of a window shown again
-  // may lag behind (KWin 6, on a loaded machine).
-  QPoint FindCorner() { return x11::DrawnFrameOnScreen(x11::WindowOf(&Find())).topLeft(); }
-  QPoint BelowMain() {
-    const QRect main = x11::DrawnFrameOnScreen(x11::WindowOf(&Main()));
-    return {main.left(), main.bottom() + 1};
-  }
   // What the user does to show the window: the find button or F1.
   void ShowByHand(const QString& name) {
     if (name == QLatin1String("search")) {
@@ -93,6 +84,7 @@ class DesktopTest : public QObject, private WindowFixture {
     QTRY_COMPARE(x11::WmState(x11::WindowOf(&window)), QStringLiteral("Normal"));
     QTRY_VERIFY(x11::Atoms(x11::WindowOf(&window), "_NET_WM_ALLOWED_ACTIONS")
                     .contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
+    QVERIFY(KnowsItsPlace(window));
   }
   // The three windows on show, the About window moved over the right part of the main window
   // (MoveAboutOverTheMainWindowsRightPart), as a person may leave it, so that each window has
@@ -126,6 +118,7 @@ class DesktopTest : public QObject, private WindowFixture {
                                      .arg(at().y())
                                      .arg(place.x())
                                      .arg(place.y())));
+    QVERIFY(KnowsItsPlace(About()));
   }
   QList<QWidget*> AllThree() { return {&Main(), &Find(), &About()}; }
   // Which of the three the window manager stacks highest.

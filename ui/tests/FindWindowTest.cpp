@@ -31,12 +31,8 @@ class FindWindowTest : public QObject, private WindowFixture {
   void ShowFind() {
     QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowActive(&Find()));
-    QTRY_COMPARE(Find().frameGeometry().topLeft(), BelowMain());
-  }
-  // The main window's frame bottom edge and left edge, where the search window belongs.
-  QPoint BelowMain() {
-    const QRect frame = Main().frameGeometry();
-    return {frame.left(), frame.top() + frame.height()};
+    QTRY_COMPARE(FindCorner(), BelowMain());
+    QVERIFY(KnowsItsPlace(Find()));
   }
   void Search(const QString& text) {
     Find().F->setText(text);
@@ -68,18 +64,23 @@ class FindWindowTest : public QObject, private WindowFixture {
     ShowFind();
     QTest::mouseClick(Main().FindBtn, Qt::LeftButton);
     QTRY_VERIFY(!Find().isVisible());
-    const QPoint before = Main().frameGeometry().topLeft();
-    Main().move(before + QPoint(60, 40));
-    QTRY_COMPARE(Main().frameGeometry().topLeft(), before + QPoint(60, 40));
+    // Where the window manager has the main window: Qt's idea of a moved window is ahead of it.
+    const auto main_corner = [this] {
+      return x11::DrawnFrameOnScreen(x11::WindowOf(&Main())).topLeft();
+    };
+    const QPoint before = main_corner();
+    const QPoint step(60, 40);
+    Main().move(Main().pos() + step);
+    QTRY_COMPARE(main_corner(), before + step);
     ShowFind();
     // The same window again, not a new one.
     QCOMPARE(Existing<TFFind>(), 1);
     // A move of the main window while it is shown leaves it where it is.
-    const QPoint placed = Find().frameGeometry().topLeft();
-    Main().move(before);
-    QTRY_COMPARE(Main().frameGeometry().topLeft(), before);
+    const QPoint placed = FindCorner();
+    Main().move(Main().pos() - step);
+    QTRY_COMPARE(main_corner(), before);
     QTest::qWait(200);
-    QCOMPARE(Find().frameGeometry().topLeft(), placed);
+    QCOMPARE(FindCorner(), placed);
   }
 
   void minimisingBeforeTheOthersAreMadeMakesNone() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QRect>
 #include <QWindow>
 
 #include "ui/tests/TestMacros.h"
@@ -13,12 +14,13 @@ bool WindowFixture::StartProgram(questions::FileSystem& fs) {
   PrepareProgram();
   windows_ = std::make_unique<TWindows>(fs);
   windows_->Start();
-  // A window manager may make the window active before the program has read where it placed
-  // it (KWin 5 on a loaded machine), and what the program then places by the main window would
-  // go by the place it had before.
-  return QTest::qWaitForWindowActive(&Main()) && QTest::qWaitFor([this] {
-           return Main().geometry() == x11::PlaceOnScreen(x11::WindowOf(&Main()));
-         });
+  // KWin 5, on a loaded machine, made the main window active before it told where it put it.
+  return QTest::qWaitForWindowActive(&Main()) && KnowsItsPlace(Main());
+}
+
+bool WindowFixture::KnowsItsPlace(const QWidget& window) {
+  return QTest::qWaitFor(
+      [&window] { return window.geometry() == x11::PlaceOnScreen(x11::WindowOf(&window)); });
 }
 
 void WindowFixture::PrepareProgram() {
@@ -29,6 +31,15 @@ void WindowFixture::PrepareProgram() {
 void WindowFixture::StartProgramWith(const QString& path) {
   windows_ = std::make_unique<TWindows>();
   windows_->Start(path);
+}
+
+QPoint WindowFixture::FindCorner() {
+  return x11::DrawnFrameOnScreen(x11::WindowOf(&Find())).topLeft();
+}
+
+QPoint WindowFixture::BelowMain() {
+  const QRect main = x11::DrawnFrameOnScreen(x11::WindowOf(&Main()));
+  return {main.left(), main.bottom() + 1};
 }
 
 void WindowFixture::ExpectActive(QWidget* window) {

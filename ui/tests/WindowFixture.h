@@ -17,8 +17,7 @@
 // answers the modal boxes and the chooser, and a temporary folder for bases.
 class WindowFixture {
  protected:
-  // From a test's init(): true once the main window is active and the program knows where the
-  // window manager has put it, as a person sees it before clicking anything.
+  // From a test's init(): true once the main window is active and the program knows its place.
   [[nodiscard]] bool StartProgram(questions::FileSystem& fs = questions::FileSystem::Posix());
   // The temporary folder and the watcher of a program that a test starts itself, from its init().
   void PrepareProgram();
@@ -28,6 +27,10 @@ class WindowFixture {
   // From a test's cleanup().
   void StopProgram();
 
+  // Waits until the program knows where `window` is, as the X server has it: a window manager may
+  // tell of a place it gave after it has made the window active, and what the program computes
+  // from its idea of the place (a control's place on the screen) would go by the one before.
+  [[nodiscard]] static bool KnowsItsPlace(const QWidget& window);
   // Waits until `window` is active for Qt and for the window manager alike.
   static void ExpectActive(QWidget* window);
   // Waits until the window manager has framed and activated the modal window `modal`.
@@ -37,6 +40,11 @@ class WindowFixture {
   // The search window and the About window, made now if the program has not made them yet.
   TFFind& Find() { return windows_->FFind(); }
   TForm2& About() { return windows_->Form2(); }
+  // The search window's frame corner, and where the find button puts it: below the main
+  // window's frame. Both as the window manager draws them: Qt's idea of the frame of a window
+  // shown again may lag behind (KWin 6, on a loaded machine).
+  QPoint FindCorner();
+  QPoint BelowMain();
   // How many top-level windows of class `Window` exist now.
   template <typename Window>
   static int Existing() {
