@@ -22,13 +22,12 @@ printf '[Paths]\nPrefix=%s\nPlugins=%s\nTranslations=%s\n' / "$plugins" "$dir/tr
 pid=$!
 # The program's own windows, by its process, not the frames of the same title that mutter 48's
 # frame client makes.
-main=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" \
-  --name 'Программа просмотра вопросов игры' | head -n 1)
+find_window=$(dirname "$0")/../scripts/find-window.sh
+main=$(bash "$find_window" 20 --all --pid "$pid" --name 'Программа просмотра вопросов игры')
 xdotool windowactivate --sync "$main"
 xdotool key --window "$main" F2
-chooser=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" --name '^Open$' |
-  head -n 1)
-[ -n "$chooser" ] || { echo "FAIL: no chooser"; exit 1; }
+chooser=$(bash "$find_window" 20 --all --pid "$pid" --name '^Open$') ||
+  { echo "FAIL: no chooser"; exit 1; }
 xdotool windowactivate --sync "$chooser"
 xdotool key Escape
 xdotool windowactivate --sync "$main"

@@ -15,13 +15,11 @@ pid=$!
 # The program's own windows, by its process: mutter 48 draws the frames in a client of its own
 # (mutter-x11-frames), whose frame windows carry the title of the window they frame.
 trap 'kill $pid 2>/dev/null || true' EXIT
-main=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" \
-  --name 'Программа просмотра вопросов игры' | head -n 1)
+find_window=$(dirname "$0")/../scripts/find-window.sh
+main=$(bash "$find_window" 20 --all --pid "$pid" --name 'Программа просмотра вопросов игры')
 xdotool windowactivate --sync "$main"
 xdotool key --window "$main" F1
-timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" --name 'О программе' \
-  >/dev/null
-about=$(xdotool search --onlyvisible --all --pid "$pid" --name 'О программе' | head -n 1)
+about=$(bash "$find_window" 20 --all --pid "$pid" --name 'О программе')
 xdotool windowactivate --sync "$about"
 xdotool key F10
 for _ in $(seq 1 100); do

@@ -66,8 +66,8 @@ expect() {
 log=$runtime/xwayland.log
 start "$log" DISPLAY="$xdisplay" WAYLAND_DISPLAY="$socket"
 expect "Wayland session with XWayland" "$(plugin "$log")" xcb
-main=$(DISPLAY=$xdisplay timeout 20 xdotool search --sync --onlyvisible \
-  --name 'Программа просмотра вопросов игры' | head -n 1)
+main=$(DISPLAY=$xdisplay bash "$(dirname "$0")/../scripts/find-window.sh" 20 \
+  --name 'Программа просмотра вопросов игры')
 DISPLAY=$xdisplay xwininfo -id "$main" | grep -q 'Map State: IsViewable' ||
   { echo "FAIL: the main window is not on the X server"; exit 1; }
 echo "PASS: the main window is on XWayland's display $xdisplay"

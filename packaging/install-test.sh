@@ -65,12 +65,14 @@ chmod -R a+rX "$base"
 command=("${command[0]}" "$base/base1.dat")
 bash "$root/scripts/with-x11.sh" bash -c '
   set -euo pipefail
+  find_window=$1
+  shift
   cd "$HOME"
   "$@" &
   pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "Программа просмотра вопросов игры" | head -n 1 || true)
-  [ -n "$window" ] || { echo "FAIL: no main window within 20 s"; exit 1; }
+  window=$(bash "$find_window" 20 --name "Программа просмотра вопросов игры") ||
+    { echo "FAIL: no main window within 20 s"; exit 1; }
   [ "$(xdotool getwindowpid "$window")" = "$pid" ] || { echo "FAIL: the window is not the started program'"'"'s"; exit 1; }
   # F10 ends the program at once only when no error box is open: then the base opened.
   xdotool windowactivate --sync "$window"
@@ -82,7 +84,7 @@ bash "$root/scripts/with-x11.sh" bash -c '
   ! kill -0 "$pid" 2>/dev/null || { echo "FAIL: the base did not open (F10 did not end the program)"; exit 1; }
   wait "$pid" || { echo "FAIL: the program ended with an error"; exit 1; }
   echo "PASS: Exec=$* showed its main window with the base"
-' start "${command[@]}"
+' start "$root/scripts/find-window.sh" "${command[@]}"
 
 apt-get remove -y -qq "$package" >/dev/null
 ! installed || fail "$package is still installed after remove"

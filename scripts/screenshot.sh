@@ -46,7 +46,7 @@ cp "$stage/base1.dat" "$home/Games/Tiveron/"
 HOME=$home "$stage/tiveron-viewer" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
-main=$(timeout 20 xdotool search --sync --onlyvisible --name 'Программа просмотра вопросов игры' | head -n 1)
+main=$(bash scripts/find-window.sh 20 --name 'Программа просмотра вопросов игры')
 xdotool windowmove --sync "$main" 620 40
 xdotool windowactivate --sync "$main"
 xdotool key F2
