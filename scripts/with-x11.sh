@@ -208,4 +208,14 @@ if command -v xdotool >/dev/null; then
   xdotool key shift >/dev/null 2>&1 || true
 fi
 
-env "${command_env[@]}" "$@"
+status=0
+env "${command_env[@]}" "$@" || status=$?
+# Whatever ran after the window manager went away ran in no desktop: the run fails, with what the
+# window manager said. Gone, or a zombie not yet reaped.
+wm_state=$(sed 's/^.*) //' "/proc/$wm_pid/stat" 2>/dev/null | cut -d' ' -f1 || true)
+if [ -z "$wm_state" ] || [ "$wm_state" = Z ]; then
+  echo "with-x11: the window manager $wm ended while the command ran; what it printed last:" >&2
+  tail -n 40 "$logdir/wm.log" >&2
+  [ "$status" -ne 0 ] || status=1
+fi
+exit "$status"
