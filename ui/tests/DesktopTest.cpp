@@ -121,6 +121,16 @@ class DesktopTest : public QObject, private WindowFixture {
     QVERIFY(KnowsItsPlace(About()));
   }
   QList<QWidget*> AllThree() { return {&Main(), &Find(), &About()}; }
+  // A real click on `window` where neither of the other two covers it, in its title bar or
+  // inside, and the wait until it is in front and active for the window manager and for Qt.
+  void ClickToFront(QWidget* window, bool title_bar) {
+    const QPoint point = UncoveredPoint(window, title_bar);
+    QVERIFY2(!point.isNull(), qPrintable(Frames()));
+    ClickAt(point, [this, window] { return Topmost() == window; });
+    QTRY_COMPARE(Topmost(), window);
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(window));
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+  }
   // Which of the three the window manager stacks highest.
   QWidget* Topmost() {
     const QList<unsigned> stacking = x11::Stacking();
@@ -276,22 +286,15 @@ class DesktopTest : public QObject, private WindowFixture {
       if (other == clicked) {
         continue;
       }
-      const QPoint point = UncoveredPoint(other, false);
-      QVERIFY2(!point.isNull(), qPrintable(Frames()));
-      ClickAt(point, [this, other] { return Topmost() == other; });
-      QTRY_COMPARE(Topmost(), other);
-      QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(other));
-      QTRY_COMPARE(QApplication::activeWindow(), other);
+      ClickToFront(other, false);
+      if (QTest::currentTestFailed()) {
+        return;
+      }
       // A person's next click comes after a pause; clicks in quick succession on three windows
       // reach some window managers (openbox) as one gesture.
       QTest::qWait(300);
     }
-    const QPoint point = UncoveredPoint(clicked, title_bar);
-    QVERIFY2(!point.isNull(), qPrintable(Frames()));
-    ClickAt(point, [this, clicked] { return Topmost() == clicked; });
-    QTRY_COMPARE(Topmost(), clicked);
-    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(clicked));
-    QTRY_COMPARE(QApplication::activeWindow(), clicked);
+    ClickToFront(clicked, title_bar);
   }
 
   void aModalWindowFromTheSearchWindowAboveTheMainWindowStandsInFrontOfAllThree_data() {
