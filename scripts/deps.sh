@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ clang libclang-rt-dev llvm cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev libxcb-xinput-dev
   xvfb xauth x11-utils xdotool dbus-daemon dbus-bin libglib2.0-bin
   openbox xfwm4 mutter kwin-x11 kwin-style-breeze
   marco mate-settings-daemon-common muffin cinnamon-settings-daemon

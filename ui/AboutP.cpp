@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QToolButton>
 
-#include "ui/Desktop.h"
 #include "ui/Look.h"
 
 namespace {
@@ -54,7 +53,6 @@ QLabel* NewAddress(QWidget* parent, const char* text, int x, int y) {
 TForm2::TForm2() : QWidget(nullptr) {
   CreateControls();
   ConnectControls();
-  desktop::MakeCompanion(*this);
 }
 
 TForm2::~TForm2() = default;

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <cstdint>
 
 #include "ui/Desktop.h"
 #include "ui/Look.h"
@@ -161,95 +162,114 @@ bool IsBlockedBy(const QWindow* window, const QWindow* modal) {
   return true;
 }
 
-// The window the user last worked in: the last window of the program that had the focus, other
-// than a modal window or a pop-up.
-QPointer<QWidget>& WorkWindow() {
-  static QPointer<QWidget> window;
-  return window;
-}
-
-// Where a closed modal window hands the user back to, for a moment after it closed or until the
-// user does something. When the modal window is gone, a window manager may focus a window of its
-// own choice (xfwm4: the main window), also after it has given the focus where the program asked:
-// then the program asks again, a few times at most.
-struct HandBack {
-  QPointer<QWidget> window;
-  QPointer<QWidget> control;
-  QDeadlineTimer until;
-  int asked = 0;
-};
-HandBack& PendingHandBack() {
-  static HandBack hand_back;
-  return hand_back;
-}
-
-// The window that `window` belongs to for the window manager, through its owners; `window` when
-// it belongs to none.
-QWidget* ProgramWindow(QWidget* window) {
-  if (window == nullptr || window->windowHandle() == nullptr) {
+// The one model of the window the user works in, and of the hand-back after a modal window.
+//
+// The window the user works in is the last window of the program, other than a modal window or a
+// pop-up, that had the focus; before any had it (a command run as the program starts), the active
+// one, else the main window: the one on show that belongs to no other.
+//
+// When a box or the chooser closes, the program hands the user back to that window and the control
+// that had the focus in it. Where the window manager then focuses another window of the program of
+// its own accord, the program asks again, for one second at most and three times at most: xfwm4
+// may focus the main window just after a box over the search window has closed, also after it has
+// given the focus where the program asked. The hand-back ends at once when the user presses any
+// key or mouse button, wherever it lands (a shortcut, a click in any window, on a title bar or the
+// task bar, Alt+Tab: desktop::InputEvent::Pressed, and Qt's own key and button events where the
+// window system tells no more), and when the program shows a window itself (F1's About window, the
+// find button's search window): whatever the user or the program does first wins, and the program
+// never takes it back.
+class UsersWindow {
+ public:
+  QWidget* Current() const {
+    // The active window is not yet the one the user worked in when a box follows the chooser.
+    if (window_ != nullptr) {
+      return window_;
+    }
+    if (QWidget* active = QApplication::activeWindow()) {
+      return active;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible() && widget->windowType() == Qt::Window &&
+          widget->windowHandle() != nullptr &&
+          widget->windowHandle()->transientParent() == nullptr) {
+        return widget;
+      }
+    }
     return nullptr;
   }
-  const QWindow* top = window->windowHandle();
-  while (top->transientParent() != nullptr) {
-    top = top->transientParent();
-  }
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->windowHandle() == top) {
-      return widget;
-    }
-  }
-  return window;
-}
 
-void Activate(QWidget& window, QWidget* control) {
-  window.raise();
-  window.activateWindow();
-  if (control != nullptr && control->window() == &window) {
-    control->setFocus(Qt::ActiveWindowFocusReason);
+  // After a modal window closed: hands the user back to `window` and `control`, unless the user or
+  // the program did something since it closed (a key pressed with the one that closed it is
+  // handled after the close).
+  void HandBack(QWidget& window, QWidget* control) {
+    if (acts_ != acts_at_close_) {
+      return;
+    }
+    // Qt may already have activated the dialog's owner on hiding it; a box that follows at once
+    // still belongs to the window the user worked in.
+    window_ = &window;
+    pending_ = {&window, control, QDeadlineTimer(1000), 0};
+    Activate(window, control);
   }
-}
 
-void FollowWorkWindow(QWindow* focus) {
-  if (focus == nullptr || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip ||
-      focus->modality() != Qt::NonModal) {
-    return;
+  // The user pressed a key or a button, or the program showed a window.
+  void Acted() {
+    ++acts_;
+    pending_ = {};
   }
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->windowHandle() != focus) {
-      continue;
-    }
-    HandBack& pending = PendingHandBack();
-    if (widget == pending.window) {
-      WorkWindow() = widget;
-    } else if (pending.window != nullptr && !pending.until.hasExpired() && ++pending.asked <= 3 &&
-               pending.window->isVisible()) {
-      Activate(*pending.window, pending.control);
-    } else {
-      pending = {};
-      WorkWindow() = widget;
-    }
-    return;
-  }
-}
 
-// The window the user works in, as far as the program knows: the last one that had the focus,
-// else the active one, else, before any window of the program has had the focus (a command run as
-// the program starts), the one on show that belongs to no other.
-QWidget* UserWindow() {
-  // The active window is not yet the one the user worked in when a box follows the chooser.
-  if (WorkWindow() != nullptr) {
-    return WorkWindow();
-  }
-  if (QWidget* active = QApplication::activeWindow()) {
-    return active;
-  }
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible() && widget->windowType() == Qt::Window &&
-        widget->windowHandle() != nullptr && widget->windowHandle()->transientParent() == nullptr) {
-      return widget;
+  // A modal window was hidden.
+  void ModalClosed() { acts_at_close_ = acts_; }
+
+  // The program's focus went to `focus`.
+  void FocusMoved(QWindow* focus) {
+    if (focus == nullptr || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip ||
+        focus->modality() != Qt::NonModal) {
+      return;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->windowHandle() != focus) {
+        continue;
+      }
+      if (pending_.window != nullptr && widget != pending_.window && !pending_.until.hasExpired() &&
+          pending_.asked < 3 && pending_.window->isVisible()) {
+        ++pending_.asked;
+        Activate(*pending_.window, pending_.control);
+        return;
+      }
+      if (widget != pending_.window) {
+        pending_ = {};
+      }
+      window_ = widget;
+      return;
     }
   }
-  return nullptr;
+
+ private:
+  static void Activate(QWidget& window, QWidget* control) {
+    window.raise();
+    window.activateWindow();
+    if (control != nullptr && control->window() == &window) {
+      control->setFocus(Qt::ActiveWindowFocusReason);
+    }
+  }
+
+  QPointer<QWidget> window_;
+  // How often the user or the program has acted, in all and when a modal window last closed.
+  std::uint64_t acts_ = 0;
+  std::uint64_t acts_at_close_ = 0;
+  struct HandingBack {
+    QPointer<QWidget> window;
+    QPointer<QWidget> control;
+    QDeadlineTimer until;
+    int asked = 0;
+  };
+  HandingBack pending_;
+};
+
+UsersWindow& TheUsersWindow() {
+  static UsersWindow users;
+  return users;
 }
 
 }  // namespace
@@ -270,14 +290,15 @@ QString WithPeriod(QString text) {
 }
 
 int ExecModal(QDialog& dialog) {
-  const QPointer<QWidget> window = UserWindow();
+  UsersWindow& users = TheUsersWindow();
+  const QPointer<QWidget> window = users.Current();
   const QPointer<QWidget> control = window != nullptr ? window->focusWidget() : nullptr;
   dialog.setWindowModality(Qt::ApplicationModal);
-  // Owned by the main window, which the other windows belong to: window managers keep it in
-  // front of all of them, and one that minimises a box minimises the whole program with it
-  // (openbox, KWin), so that the program comes back whole from the task bar.
-  if (QWidget* owner = ProgramWindow(window)) {
-    desktop::BelongTo(dialog, *owner);
+  // A box belongs to the window the user works in, which window managers keep it in front of,
+  // also where that window lies above the main window; a dialog with a parent (the chooser, the
+  // main window's) belongs to its parent.
+  if (window != nullptr && dialog.parentWidget() == nullptr) {
+    desktop::BelongTo(dialog, *window);
   }
   const int result = dialog.exec();
   // A pop-up grabs the pointer and the keyboard: left over, it would swallow the next click.
@@ -285,12 +306,8 @@ int ExecModal(QDialog& dialog) {
     popup->hide();
   }
   // Left alone, Qt and the window manager hand the focus to the dialog's owner or the main window.
-  if (window != nullptr && window->isVisible() && !window->isMinimized()) {
-    // Qt may already have activated the dialog's owner on hiding it; a box that follows at once
-    // still belongs to the window the user worked in.
-    WorkWindow() = window;
-    PendingHandBack() = {window, control, QDeadlineTimer(1000)};
-    Activate(*window, control);
+  if (window != nullptr && desktop::IsOnShow(*window)) {
+    users.HandBack(*window, control);
   }
   return result;
 }
@@ -303,14 +320,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   if (qt_texts_.load(QStringLiteral("qt_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     installTranslator(&qt_texts_);
   }
-  connect(this, &QGuiApplication::focusWindowChanged, this, &FollowWorkWindow);
-  // A window manager that minimises a modal window with its owner (openbox, KWin) may tell of the
-  // modal window first: the owner's state is looked at once both have been told.
-  lone_modal_check_.setSingleShot(true);
-  lone_modal_check_.setInterval(300);
-  connect(&lone_modal_check_, &QTimer::timeout, this, &TApplication::BringBackLoneModal);
+  connect(this, &QGuiApplication::focusWindowChanged, this,
+          [](QWindow* focus) { TheUsersWindow().FocusMoved(focus); });
+  return_to_modal_.setSingleShot(true);
+  return_to_modal_.setInterval(300);
+  connect(&return_to_modal_, &QTimer::timeout, this, &TApplication::ReturnToModal);
   if (platformName() == QLatin1String("xcb")) {
     installNativeEventFilter(this);
+    desktop::ListenToAllInput();
   }
 }
 
@@ -319,15 +336,36 @@ TApplication::~TApplication() {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-  // What the user does from now on is theirs to say: a closed modal window hands back no more.
-  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) &&
-      event->spontaneous()) {
-    PendingHandBack() = {};
-  }
-  // The window manager may tell of the minimised modal window after it has focused another one.
-  if (event->type() == QEvent::WindowStateChange && receiver == activeModalWidget()) {
-    ReturnToModalLater();
-    lone_modal_check_.start();
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+      if (event->spontaneous()) {
+        TheUsersWindow().Acted();
+      }
+      break;
+    case QEvent::Show:
+    case QEvent::Hide:
+      if (receiver->isWidgetType() && !event->spontaneous()) {
+        const auto* widget = static_cast<const QWidget*>(receiver);
+        if (!widget->isWindow() || widget->windowType() == Qt::Popup ||
+            widget->windowType() == Qt::ToolTip) {
+          break;
+        }
+        if (event->type() == QEvent::Show) {
+          TheUsersWindow().Acted();
+        } else if (widget->windowModality() != Qt::NonModal) {
+          TheUsersWindow().ModalClosed();
+        }
+      }
+      break;
+    case QEvent::WindowStateChange:
+      // The window manager may tell of the minimised modal window after it has focused another.
+      if (receiver == activeModalWidget()) {
+        ReturnToModalSoon();
+      }
+      break;
+    default:
+      break;
   }
   try {
     return QApplication::notify(receiver, event);
@@ -339,22 +377,33 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 bool TApplication::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
   const desktop::InputEvent input = desktop::ReadInputEvent(type, message);
-  if (input.kind == desktop::InputEvent::Took) {
-    x_focus_ = input.window;
-    ReturnToModalLater();
-  } else if (input.kind == desktop::InputEvent::Lost && input.window == x_focus_) {
-    x_focus_ = 0;
+  switch (input.kind) {
+    case desktop::InputEvent::Pressed:
+      TheUsersWindow().Acted();
+      // Asked for by the program alone, not by Qt.
+      return true;
+    case desktop::InputEvent::Took:
+      x_focus_ = input.window;
+      ReturnToModalSoon();
+      break;
+    case desktop::InputEvent::Lost:
+      if (input.window == x_focus_) {
+        x_focus_ = 0;
+      }
+      break;
+    case desktop::InputEvent::Other:
+      break;
   }
   // Qt's own record of a window's state now and then misses a minimising.
   if (activeModalWidget() != nullptr && desktop::TellsWindowState(type, message)) {
-    lone_modal_check_.start();
+    ReturnToModalSoon();
   }
   return false;
 }
 
-void TApplication::ReturnToModalLater() {
+void TApplication::ReturnToModalSoon() {
   if (activeModalWidget() != nullptr) {
-    QMetaObject::invokeMethod(this, &TApplication::ReturnToModal, Qt::QueuedConnection);
+    return_to_modal_.start();
   }
 }
 
@@ -363,23 +412,14 @@ void TApplication::ReturnToModal() {
   if (modal == nullptr || modal->windowHandle() == nullptr) {
     return;
   }
-  for (QWindow* window : topLevelWindows()) {
-    if (window->handle() != nullptr && window->winId() == x_focus_ &&
-        IsBlockedBy(window, modal->windowHandle())) {
-      desktop::ShowActive(*modal);
-      return;
-    }
-  }
-}
-
-void TApplication::BringBackLoneModal() {
-  QWidget* modal = activeModalWidget();
-  if (modal == nullptr || modal->windowHandle() == nullptr || !desktop::IsMinimised(*modal)) {
-    return;
-  }
+  const bool minimised = desktop::IsMinimised(*modal);
   for (QWidget* window : topLevelWidgets()) {
-    if (window != modal && window->windowHandle() != nullptr &&
-        IsBlockedBy(window->windowHandle(), modal->windowHandle()) && desktop::IsOnShow(*window)) {
+    QWindow* handle = window->windowHandle();
+    if (window == modal || handle == nullptr || handle->handle() == nullptr ||
+        !IsBlockedBy(handle, modal->windowHandle())) {
+      continue;
+    }
+    if (desktop::IsOnShow(*window) && (handle->winId() == x_focus_ || minimised)) {
       desktop::ShowActive(*modal);
       return;
     }

@@ -25,12 +25,13 @@ void ShowErrorBox(const QString& text);
 // `text` as the error box shows it.
 QString WithPeriod(QString text);
 
-// Runs `dialog` modally for the whole program and returns its result. The dialog belongs to the
-// program's main window for the window manager. However it is closed, none of its pop-ups (a
-// completer's list, a menu) stays on screen, and the window that was active before it is active
-// again with the same control focused, also when the window manager focuses another one after;
-// before any window of the program has been active (a command run as the program starts), the
-// main window is.
+// Runs `dialog` modally for the whole program and returns its result. For the window manager the
+// dialog belongs to the window the user works in, or to its Qt parent when it has one. However it
+// is closed, none of its pop-ups (a completer's list, a menu) stays on screen, and the window that
+// was active before it is active again with the same control focused, also when the window manager
+// focuses another one of its own accord just after; never against a key or button the user
+// pressed meanwhile, or a window that the program showed. Before any window of the program has
+// been active (a command run as the program starts), that window is the main window.
 int ExecModal(QDialog& dialog);
 
 // Runs one command of the program. A failure ends the command at the failing step and is shown
@@ -62,16 +63,19 @@ class TApplication final : public QApplication, private QAbstractNativeEventFilt
 
  private:
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
-  // Brings the modal window back when the X input focus is on a window that it blocks.
+  // Brings the modal window back, restored, raised and active, when a window that it blocks is on
+  // show and has the X input focus or a click, or the window manager keeps the modal window
+  // minimised while a window that it blocks is on show: some window managers (marco, muffin) let a
+  // box be minimised by itself and then swallow every click on the windows it blocks. Looked at
+  // 0.3 s after what may have changed either: a window manager that minimises the modal window
+  // with its owner (openbox, KWin), or the whole program with the main window, tells of one window
+  // after the other and may focus another window of the program meanwhile (xfwm4).
+  void ReturnToModalSoon();
   void ReturnToModal();
-  void ReturnToModalLater();
-  // Brings the modal window back when the window manager keeps it minimised while a window that
-  // it blocks is on screen; asked a moment after any window's state changed.
-  void BringBackLoneModal();
 
   // The program's X window that last took the input focus or a click, if it still has the focus.
   WId x_focus_ = 0;
 
   QTranslator qt_texts_;
-  QTimer lone_modal_check_;
+  QTimer return_to_modal_;
 };

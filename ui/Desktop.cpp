@@ -1,12 +1,16 @@
 #include "ui/Desktop.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
 #include <QPoint>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace desktop {
 namespace {
@@ -59,6 +64,45 @@ xcb_window_t Root(xcb_connection_t* connection) {
   return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
+// Qt's pixels and the X server's: Qt scales a window's geometry by its device pixel ratio
+// (QT_SCALE_FACTOR, or a screen's Xft.dpi above 96), round the screen's top-left corner, which
+// both kinds of pixel share.
+QPoint ToScreenPixels(const QWindow& window, const QPoint& place) {
+  const QPoint origin =
+      window.screen() != nullptr ? window.screen()->geometry().topLeft() : QPoint();
+  return origin + (place - origin) * window.devicePixelRatio();
+}
+
+QMargins ToQtPixels(const QWindow& window, const QMargins& margins) {
+  const qreal ratio = window.devicePixelRatio();
+  return QMargins(qRound(margins.left() / ratio), qRound(margins.top() / ratio),
+                  qRound(margins.right() / ratio), qRound(margins.bottom() / ratio));
+}
+
+// Whether the X server has `window` mapped; a window manager unmaps a minimised window, or keeps
+// it mapped (mutter).
+bool Mapped(xcb_connection_t* connection, WId window) {
+  const ReplyPtr<xcb_get_window_attributes_reply_t> reply(xcb_get_window_attributes_reply(
+      connection, xcb_get_window_attributes(connection, static_cast<xcb_window_t>(window)),
+      nullptr));
+  return reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
+// The workspace that the window manager has `window` on (_NET_WM_DESKTOP), AllWorkspaces for one
+// on all of them; nothing while it has told none.
+constexpr std::uint32_t AllWorkspaces = 0xFFFFFFFF;
+std::optional<std::uint32_t> Workspace(xcb_connection_t* connection, const QWidget& window) {
+  if (!window.testAttribute(Qt::WA_WState_Created)) {
+    return std::nullopt;
+  }
+  const auto reply = Property(connection, window.winId(), Atom(connection, "_NET_WM_DESKTOP"),
+                              XCB_ATOM_CARDINAL, 1);
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+    return std::nullopt;
+  }
+  return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
 // Sends the window manager an EWMH request of `type` about `window`, with `data` (up to five).
 void AskWindowManager(xcb_connection_t* connection, WId window, const char* type,
                       std::initializer_list<std::uint32_t> data) {
@@ -88,28 +132,103 @@ bool Iconic(const QWidget& window) {
          *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == IconicState;
 }
 
-// Asks for a companion window's hints each time it is shown. Before the window is mapped they
-// go into its properties: the widget's show event comes before Qt maps the window, and Qt keeps
-// the states it does not set itself. Once the window is on screen its states are asked for once
-// more in a request to the window manager, as for a mapped window: a window manager that clears
-// a hidden window's states when it gets round to it (mutter) may do so after the window was
-// shown again.
-class CompanionHints final : public QObject {
+// Asks for a companion window's hints each time it is shown, and keeps it on its main window's
+// workspace. Before the window is mapped the hints go into its properties: the widget's show
+// event comes before Qt maps the window, and Qt keeps the properties it does not set itself. Once
+// the window is on screen its states are asked for once more in a request to the window manager,
+// as for a mapped window: a window manager that clears a hidden window's states when it gets round
+// to it (mutter) may do so after the window was shown again. The main window's moves to another
+// workspace are told by its _NET_WM_DESKTOP; a window manager may move a program's other windows
+// along of itself (openbox, marco).
+class CompanionHints final : public QObject, public QAbstractNativeEventFilter {
  public:
-  explicit CompanionHints(QWidget& window) : QObject(&window), window_(window) {}
+  CompanionHints(QWidget& window, const QWidget& main)
+      : QObject(&window), window_(window), main_(main) {
+    if (Connection() != nullptr) {
+      qGuiApp->installNativeEventFilter(this);
+    }
+  }
+  ~CompanionHints() override { qGuiApp->removeNativeEventFilter(this); }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     QWindow* handle = window_.windowHandle();
     if (watched == &window_ && event->type() == QEvent::Show && handle != nullptr) {
       AskForCloseBoxOnly(*handle);
       LeaveOutOfTaskBar(*handle);
+      GoToMainWorkspace();
       handle->removeEventFilter(this);
       handle->installEventFilter(this);
     } else if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
       handle->removeEventFilter(this);
       AskToLeaveOutOfTaskBar(*handle);
+      GoToMainWorkspace();
     }
     return false;
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t" || !window_.isVisible() ||
+        !main_.testAttribute(Qt::WA_WState_Created)) {
+      return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+      const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+      static const xcb_atom_t workspace = Atom(Connection(), "_NET_WM_DESKTOP");
+      if (change->window == main_.winId() && change->atom == workspace) {
+        // Once a window manager that moves the program's windows along (openbox, marco) has
+        // moved this one too.
+        QTimer::singleShot(200, this, &CompanionHints::FollowMainWindow);
+      }
+    }
+    return false;
+  }
+
+  // Shows the window again on the main window's new workspace, by its property: a window moved
+  // there by a request while the user is on neither workspace stays unmapped when the user
+  // follows it (xfwm4).
+  void FollowMainWindow() {
+    if (!window_.isVisible() || OnMainWorkspace()) {
+      return;
+    }
+    window_.setAttribute(Qt::WA_ShowWithoutActivating);
+    window_.hide();
+    window_.show();
+    window_.setAttribute(Qt::WA_ShowWithoutActivating, false);
+  }
+
+  // Whether the window is on a workspace where the main window is on show, as far as the window
+  // manager tells.
+  bool OnMainWorkspace() const {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr) {
+      return true;
+    }
+    const std::optional<std::uint32_t> main = Workspace(connection, main_);
+    const std::optional<std::uint32_t> own = Workspace(connection, window_);
+    return !main || !own || *main == *own || *main == AllWorkspaces || *own == AllWorkspaces;
+  }
+
+  // Puts the window on the main window's workspace: by its property before it is mapped, as
+  // window managers read it when they take a window up, and by a request once it is.
+  void GoToMainWorkspace() {
+    xcb_connection_t* connection = Connection();
+    if (connection == nullptr || OnMainWorkspace()) {
+      return;
+    }
+    const std::optional<std::uint32_t> main = Workspace(connection, main_);
+    if (!main) {
+      return;
+    }
+    const auto id = static_cast<xcb_window_t>(window_.winId());
+    if (Mapped(connection, id)) {
+      // 1: an application's own request.
+      AskWindowManager(connection, id, "_NET_WM_DESKTOP", {*main, 1});
+    } else {
+      xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                          Atom(connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &*main);
+      xcb_flush(connection);
+    }
   }
 
  private:
@@ -148,12 +267,25 @@ class CompanionHints final : public QObject {
   }
 
   QWidget& window_;
+  const QWidget& main_;
 };
+
+CompanionHints* HintsOf(const QWidget& window) {
+  for (QObject* child : window.children()) {
+    if (auto* hints = dynamic_cast<CompanionHints*>(child)) {
+      return hints;
+    }
+  }
+  return nullptr;
+}
+
+// The major opcode of XInput's events on the program's connection; 0 without XInput 2.
+std::uint8_t xinput_opcode = 0;
 
 }  // namespace
 
-void MakeCompanion(QWidget& window) {
-  window.installEventFilter(new CompanionHints(window));
+void MakeCompanion(QWidget& window, const QWidget& main) {
+  window.installEventFilter(new CompanionHints(window, main));
 }
 
 void BelongTo(QWidget& window, const QWidget& owner) {
@@ -162,7 +294,9 @@ void BelongTo(QWidget& window, const QWidget& owner) {
 }
 
 bool IsOnShow(const QWidget& window) {
-  return window.isVisible() && !IsMinimised(window);
+  const CompanionHints* companion = HintsOf(window);
+  return window.isVisible() && !IsMinimised(window) &&
+         (companion == nullptr || companion->OnMainWorkspace());
 }
 
 bool IsMinimised(const QWidget& window) {
@@ -185,12 +319,15 @@ bool TellsWindowState(const QByteArray& type, const void* message) {
 }
 
 void ShowActive(QWidget& window) {
-  if (Iconic(window)) {
+  xcb_connection_t* connection = Connection();
+  if (CompanionHints* companion = HintsOf(window)) {
+    companion->GoToMainWorkspace();
+  }
+  if (Iconic(window) || (window.isVisible() && !Mapped(connection, window.winId()))) {
     // Qt does not ask to activate a window that the window manager has unmapped until it is
     // mapped again. Mapping it asks for it back (ICCCM); the activation request does too, and is
     // the one that a window manager which keeps minimised windows mapped (mutter) or takes no
     // map request for them (KWin) honours.
-    xcb_connection_t* connection = Connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
     xcb_map_window(connection, id);
     const QWindow* focus = QGuiApplication::focusWindow();
@@ -206,6 +343,25 @@ void ShowActive(QWidget& window) {
   window.activateWindow();
 }
 
+void Withdraw(QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created)) {
+    return;
+  }
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  xcb_unmap_window(connection, id);
+  // ICCCM 4.1.4: the unmap, and a synthetic UnmapNotify to the root, which tells the window
+  // manager of a window that it had already unmapped (minimised) too.
+  xcb_unmap_notify_event_t unmap{};
+  unmap.response_type = XCB_UNMAP_NOTIFY;
+  unmap.event = Root(connection);
+  unmap.window = id;
+  xcb_send_event(connection, 0, Root(connection),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&unmap));
+  xcb_flush(connection);
+}
+
 QMargins FrameExtents(const QWindow& window) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr || window.handle() == nullptr) {
@@ -218,15 +374,16 @@ QMargins FrameExtents(const QWindow& window) {
   }
   const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
   // left, right, top, bottom
-  return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
-                  static_cast<int>(extents[1]), static_cast<int>(extents[3]));
+  return ToQtPixels(window, QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
+                                     static_cast<int>(extents[1]), static_cast<int>(extents[3])));
 }
 
-void PlaceAt(const QWindow& window, const QPoint& place) {
+void PlaceAt(const QWindow& window, const QPoint& qt_place) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr || window.handle() == nullptr) {
     return;
   }
+  const QPoint place = ToScreenPixels(window, qt_place);
   const auto id = static_cast<xcb_window_t>(window.winId());
   const ReplyPtr<xcb_translate_coordinates_reply_t> on_screen(xcb_translate_coordinates_reply(
       connection, xcb_translate_coordinates(connection, id, Root(connection), 0, 0), nullptr));
@@ -293,10 +450,47 @@ InputEvent ReadInputEvent(const QByteArray& type, const void* message) {
       latest_time = press->time;
       return {InputEvent::Took, press->event};
     }
+    case XCB_GE_GENERIC: {
+      const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+      if (xinput_opcode != 0 && generic->extension == xinput_opcode &&
+          (generic->event_type == XCB_INPUT_RAW_KEY_PRESS ||
+           generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS)) {
+        latest_time = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event)->time;
+        return {InputEvent::Pressed, 0};
+      }
+      break;
+    }
     default:
       break;
   }
   return {};
+}
+
+bool ListenToAllInput() {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) {
+    return false;
+  }
+  // Qt has set XInput 2 up on its connection where the server has it.
+  const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection, &xcb_input_id);
+  if (xinput == nullptr || !xinput->present) {
+    return false;
+  }
+  struct {
+    xcb_input_event_mask_t head;
+    std::uint32_t mask;
+  } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+  // Raw events come to the root window alone, of every press wherever it lands, also while
+  // another client has grabbed the device (XInput 2.1).
+  const ReplyPtr<xcb_generic_error_t> error(xcb_request_check(
+      connection,
+      xcb_input_xi_select_events_checked(connection, Root(connection), 1, &select.head)));
+  if (error) {
+    return false;
+  }
+  xinput_opcode = xinput->major_opcode;
+  return true;
 }
 
 }  // namespace desktop

@@ -20,16 +20,19 @@ namespace desktop {
 void BelongTo(QWidget& window, const QWidget& owner);
 
 // Makes `window`, a top-level window of its own with no Qt parent, one of the program's
-// companion windows: a normal window for the window manager, owned by no other, so that it comes
-// in front of the program's other windows when the user clicks it or activates it, and they in
-// front of it; with a caption and a close box only (AskForCloseBoxOnly), and without a task-bar
-// or pager entry of its own (_NET_WM_STATE_SKIP_TASKBAR, _NET_WM_STATE_SKIP_PAGER), asked for
-// each time before it is shown, since a window manager forgets a hidden window's state. Call it
-// once, after the window's flags are set; it lasts as long as the window.
-void MakeCompanion(QWidget& window);
+// companion windows beside `main`: a normal window for the window manager, owned by no other, so
+// that it comes in front of the program's other windows when the user clicks it or activates it,
+// and they in front of it; with a caption and a close box only (AskForCloseBoxOnly), and without a
+// task-bar or pager entry of its own (_NET_WM_STATE_SKIP_TASKBAR, _NET_WM_STATE_SKIP_PAGER), asked
+// for each time before it is shown, since a window manager forgets a hidden window's state. It is
+// always on the workspace of `main` (_NET_WM_DESKTOP): shown there, and moved along, on show or
+// hidden, when `main` goes to another one. Call it once, after the window's flags are set; it
+// lasts as long as the window, and `main` must outlive it.
+void MakeCompanion(QWidget& window, const QWidget& main);
 
-// Whether a secondary window is on show: visible and not minimised. A window that the window
-// manager minimised, alone or with the window it belongs to, counts as hidden.
+// Whether a window is on show: visible and not minimised, and a companion window on the workspace
+// of its main window. A window that the window manager minimised, alone or with the window it
+// belongs to, counts as hidden, and so does a companion that the user sent to another workspace.
 bool IsOnShow(const QWidget& window);
 
 // Whether the window manager keeps `window` minimised, by Qt's record or by the window's ICCCM
@@ -40,19 +43,26 @@ bool IsMinimised(const QWidget& window);
 // state may have changed (a change of WM_STATE or _NET_WM_STATE).
 bool TellsWindowState(const QByteArray& type, const void* message);
 
-// Shows `window` raised and active, restoring it when the window manager has minimised it. A
-// minimised window is asked back with an application's activation request, stamped with the
-// latest server time that ReadInputEvent saw, so that the window manager's focus-stealing
+// Shows `window` raised and active, restoring it when the window manager has minimised it and
+// mapping it again when Withdraw took it off the screen; a companion comes to its main window's
+// workspace first. Such a window is asked back with an application's activation request, stamped
+// with the latest server time that ReadInputEvent saw, so that the window manager's focus-stealing
 // prevention takes it for the user's doing.
 void ShowActive(QWidget& window);
 
+// Takes `window` off the screen for the window manager (ICCCM's withdrawal), while Qt goes on
+// taking it for shown: a modal window stays modal and its dialog's loop goes on. ShowActive
+// brings it back.
+void Withdraw(QWidget& window);
+
 // The frame that the window manager put round `window` (_NET_FRAME_EXTENTS, which every window
-// manager of the freedesktop standard sets); null margins while it has told none.
+// manager of the freedesktop standard sets), in Qt's pixels (device-independent, as the window's
+// geometry); null margins while it has told none.
 QMargins FrameExtents(const QWindow& window);
 
-// Asks for `window`'s top-left corner, its frame left out, to be at `place` on the screen, unless
-// the X server has it there already. Qt would ask only when its own record of the place, which it
-// updates when it asks, differs.
+// Asks for `window`'s top-left corner, its frame left out, to be at `place` on the screen, in Qt's
+// pixels, unless the X server has it there already. Qt would ask only when its own record of the
+// place, which it updates when it asks, differs.
 void PlaceAt(const QWindow& window, const QPoint& place);
 
 // Tells the window manager, before it frames `window`, that it may be moved and closed and
@@ -68,6 +78,9 @@ struct InputEvent {
     Took,
     // `window` lost the keyboard focus.
     Lost,
+    // The user pressed a key or a mouse button, anywhere on the display: in another program, on
+    // a title bar or the task bar too (ListenToAllInput).
+    Pressed,
   };
   Kind kind = Other;
   WId window = 0;
@@ -75,5 +88,11 @@ struct InputEvent {
 // Reads an event given to a QAbstractNativeEventFilter, and keeps the server time of every event
 // that carries one for ShowActive.
 InputEvent ReadInputEvent(const QByteArray& type, const void* message);
+
+// Asks the window system to tell the program of every key and button press of the user, wherever
+// it lands (XInput 2's raw events on the root window), as InputEvent::Pressed; false where it
+// cannot (no XInput 2, another platform), and then only the presses that reach the program's own
+// windows are known, through Qt's events.
+bool ListenToAllInput();
 
 }  // namespace desktop

@@ -9,7 +9,6 @@
 
 #include "questions/Viewer.h"
 #include "ui/Boxes.h"
-#include "ui/Desktop.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
 
@@ -28,7 +27,6 @@ TFFind::TFFind(questions::ViewerState& viewer, const QWidget& main_window)
     : QWidget(nullptr), viewer_(viewer), main_window_(main_window) {
   CreateControls();
   ConnectControls();
-  desktop::MakeCompanion(*this);
 }
 
 TFFind::~TFFind() = default;

@@ -31,8 +31,9 @@ class OtherWindows {
   virtual void PlaceFindWindow() = 0;
   virtual QWidget& AboutWindow() = 0;
   // Called when the main window has been minimised (`minimised`) or restored: hides those of the
-  // two that are on show, and shows again at their places exactly those, without making either
-  // the active window. Makes neither window.
+  // two that are on show, and an open box or chooser, and shows again exactly those, at their
+  // places, without making either of the two the active window; the box or chooser comes back
+  // modal, in front and active. Makes neither window.
   virtual void FollowMainWindow(bool minimised) = 0;
 
  protected:

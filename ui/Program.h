@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -40,4 +41,6 @@ class TWindows final : private OtherWindows {
   std::unique_ptr<TForm2> about_;
   // Those of the two that were on show when the main window was minimised.
   std::vector<QWidget*> hidden_with_main_;
+  // The modal window that was open when the main window was minimised.
+  QPointer<QWidget> modal_with_main_;
 };

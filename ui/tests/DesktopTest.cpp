@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRect>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QToolButton>
 #include <QWindow>
@@ -336,6 +337,210 @@ class DesktopTest : public QObject, private WindowFixture {
     QTRY_VERIFY(done);
     QCOMPARE(boxes_->TakeTexts().size(), chooser ? 0 : 1);
     QTRY_COMPARE(QApplication::activeWindow(), &Find());
+  }
+
+  void whatTheUserDoesRightAfterAModalWindowWins_data() {
+    QTest::addColumn<bool>("chooser");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("F1 at once after Esc in the chooser") << true << "F1";
+    QTest::newRow("F1 at once after Enter on a box from the search window") << false << "F1";
+    QTest::newRow("the main window's title bar 0.3 s after a box from the search window")
+        << false << "main title bar";
+    QTest::newRow("inside the main window 0.3 s after a box from the search window")
+        << false << "main inside";
+    QTest::newRow("the About window's title bar 0.3 s after a box from the search window")
+        << false << "About title bar";
+  }
+
+  // A closed box or chooser hands the user back to the window they were in only where the window
+  // manager focuses another one of its own accord: what the user does first stays done, also
+  // after the second in which the program would hand back.
+  void whatTheUserDoesRightAfterAModalWindowWins() {
+    QFETCH(bool, chooser);
+    QFETCH(QString, then);
+    QWidget* expected =
+        then == QLatin1String("main title bar") || then == QLatin1String("main inside")
+            ? static_cast<QWidget*>(&Main())
+            : &About();
+    if (then == QLatin1String("About title bar")) {
+      ShowAllThree();
+    } else if (!chooser) {
+      ShowManaged(QStringLiteral("search"));
+    }
+    if (!chooser) {
+      const QPoint point = UncoveredPoint(&Find(), false);
+      QVERIFY2(!point.isNull(), qPrintable(Frames()));
+      ClickAt(point, [this] { return Topmost() == &Find(); });
+      QTRY_COMPARE(QApplication::activeWindow(), &Find());
+    }
+    bool closed = false;
+    boxes_->Then([&](QWidget* modal) {
+      ExpectModalActive(modal);
+      x11::PressKey(chooser ? "Escape" : "Return");
+      closed = true;
+    });
+    if (chooser) {
+      x11::PressKey("F2");
+    } else {
+      // No base is open: the search says so in a box.
+      Find().Button1->setFocus();
+      x11::PressKey("space");
+    }
+    QTRY_VERIFY(closed);
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    if (then == QLatin1String("F1")) {
+      // As soon as a window of the program has the keyboard again: a key pressed before that
+      // reaches none, as in every program.
+      QTRY_VERIFY(QApplication::activeWindow() != nullptr);
+      x11::PressKey("F1");
+    } else {
+      QTest::qWait(300);
+      ClickToFront(expected, then != QLatin1String("main inside"));
+    }
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(expected));
+    QTRY_COMPARE(Topmost(), expected);
+    // Past the time in which the program hands back.
+    QTest::qWait(1300);
+    QCOMPARE(x11::ActiveWindow(), x11::WindowOf(expected));
+    QCOMPARE(Topmost(), expected);
+    QCOMPARE(QApplication::activeWindow(), expected);
+    boxes_->TakeTexts();
+  }
+
+  void aBoxGoesAndComesBackWithTheMinimisedMainWindow_data() {
+    QTest::addColumn<QString>("from");
+    QTest::newRow("a box from the search window") << "search";
+    QTest::newRow("a box from the main window") << "main";
+    QTest::newRow("the chooser") << "chooser";
+  }
+
+  // Minimising the main window minimises the whole program, whichever window a box belongs to;
+  // restoring it brings back what was on show, the box modal and in front.
+  void aBoxGoesAndComesBackWithTheMinimisedMainWindow() {
+    QFETCH(QString, from);
+    ShowManaged(QStringLiteral("search"));
+    const unsigned main = x11::WindowOf(&Main());
+    const unsigned find = x11::WindowOf(&Find());
+    bool done = false;
+    boxes_->Then([&](QWidget* modal) {
+      ExpectModalActive(modal);
+      const unsigned id = x11::WindowOf(modal);
+      QVERIFY(MinimiseByWindowManager(main));
+      // A window manager may undo the minimising of a window whose own modal window is active
+      // (xfwm4, mutter, muffin): then the program is on screen as before.
+      const bool undone = from != QLatin1String("search") &&
+                          QTest::qWaitFor([main] { return x11::IsOnScreen(main); }, 1000);
+      if (!undone) {
+        for (QWidget* window :
+             {static_cast<QWidget*>(&Main()), static_cast<QWidget*>(&Find()), modal}) {
+          QTRY_VERIFY2(!x11::IsOnScreen(x11::WindowOf(window)), qPrintable(window->windowTitle()));
+        }
+        // Nothing comes back of itself.
+        QTest::qWait(500);
+        QVERIFY(!x11::IsOnScreen(id));
+      }
+      // A click on the task-bar entry.
+      x11::Activate(main);
+      QTRY_VERIFY(x11::IsOnScreen(main));
+      QTRY_VERIFY(x11::IsOnScreen(find));
+      QTRY_VERIFY(x11::IsOnScreen(id));
+      ExpectModalActive(modal);
+      QTRY_VERIFY(x11::Stacking().indexOf(id) > x11::Stacking().indexOf(main));
+      QTRY_VERIFY(x11::Stacking().indexOf(id) > x11::Stacking().indexOf(find));
+      QCOMPARE(QApplication::activeModalWidget(), modal);
+      x11::PressKey(from == QLatin1String("chooser") ? "Escape" : "Return");
+      QTRY_VERIFY(!modal->isVisible());
+      done = true;
+    });
+    if (from == QLatin1String("chooser")) {
+      x11::PressKey("F2");
+    } else {
+      // No base is open: the command says so in a box.
+      if (from == QLatin1String("search")) {
+        Find().Button1->setFocus();
+      } else {
+        x11::Activate(main);
+        ExpectActive(&Main());
+        Main().Next->setFocus();
+      }
+      x11::PressKey("space");
+    }
+    QTRY_VERIFY(done);
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    boxes_->TakeTexts();
+    QVERIFY(desktop::IsOnShow(Find()));
+  }
+
+  void theCompanionsStayOnTheMainWindowsWorkspace_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("both on show go along") << "both";
+    QTest::newRow("F1 there shows the About window there") << "about";
+    QTest::newRow("the find button there shows the search window there") << "search";
+  }
+
+  // The main window moved to another workspace, and the user after it, as a pager does it.
+  void theCompanionsStayOnTheMainWindowsWorkspace() {
+    QFETCH(QString, shown);
+    if (!ThisWindowManager().switches_workspaces) {
+      QSKIP("the window manager is not to be switched to another workspace here");
+    }
+    const unsigned root = x11::Root();
+    if (x11::Property32(root, "_NET_NUMBER_OF_DESKTOPS").value(0, 1) < 2) {
+      x11::AskWindowManager(root, "_NET_NUMBER_OF_DESKTOPS", 2, 0);
+      if (!QTest::qWaitFor(
+              [root] { return x11::Property32(root, "_NET_NUMBER_OF_DESKTOPS").value(0) >= 2; },
+              2000)) {
+        QSKIP("the window manager keeps a single workspace");
+      }
+    }
+    const unsigned main = x11::WindowOf(&Main());
+    const unsigned start = x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0);
+    const unsigned other = start == 0 ? 1 : 0;
+    if (shown == QLatin1String("both")) {
+      ShowManaged(QStringLiteral("search"));
+      ShowManaged(QStringLiteral("about"));
+    }
+    // 2: a pager's request, the user's own.
+    x11::AskWindowManager(main, "_NET_WM_DESKTOP", other, 2);
+    QTRY_COMPARE(x11::Property32(main, "_NET_WM_DESKTOP").value(0), other);
+    // Asked again when a window manager busy with the move drops the request (muffin).
+    for (int ask = 0; ask < 6 && x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0) != other;
+         ++ask) {
+      x11::AskWindowManager(root, "_NET_CURRENT_DESKTOP", other, 0);
+      static_cast<void>(QTest::qWaitFor(
+          [root, other] { return x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0) == other; },
+          500));
+    }
+    QCOMPARE(x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0), other);
+    x11::Activate(main);
+    QTRY_COMPARE(x11::ActiveWindow(), main);
+    QTRY_COMPARE(QApplication::activeWindow(), &Main());
+    if (shown == QLatin1String("about")) {
+      x11::PressKey("F1");
+    } else if (shown == QLatin1String("search")) {
+      ClickOn(Main().FindBtn);
+    }
+    QList<QWidget*> companions;
+    if (shown != QLatin1String("about")) {
+      companions << &Find();
+    }
+    if (shown != QLatin1String("search")) {
+      companions << &About();
+    }
+    for (QWidget* window : companions) {
+      QTRY_VERIFY(window->isVisible());
+      const unsigned id = x11::WindowOf(window);
+      QTRY_COMPARE(x11::Property32(id, "_NET_WM_DESKTOP").value(0), other);
+      QTRY_VERIFY2(x11::IsOnScreen(id),
+                   qPrintable(QStringLiteral("%1: %2, %3, %4")
+                                  .arg(window->windowTitle(), x11::WmState(id),
+                                       x11::Atoms(id, "_NET_WM_STATE").join(u','))
+                                  .arg(x11::IsViewable(id))));
+      QVERIFY(desktop::IsOnShow(*window));
+    }
+    if (shown != QLatin1String("both")) {
+      QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(companions.first()));
+    }
   }
 
   void f1LeavesAnAboutWindowBehindTheMainWindowWhereItIs() {

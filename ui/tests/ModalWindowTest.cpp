@@ -522,7 +522,7 @@ class ModalWindowTest : public QObject, private WindowFixture {
         if (expected == Minimise::WithOwner && window == QLatin1String("main") &&
             QTest::qWaitFor([main] { return x11::WmState(main) == QLatin1String("Iconic"); })) {
           QTest::qWait(500);
-          QCOMPARE(x11::WmState(id), QStringLiteral("Iconic"));
+          QVERIFY(!x11::IsOnScreen(id));
           // A click on the task-bar entry.
           x11::Activate(main);
         }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QWindow>
+#include <QtMath>
 
 #include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowManagers.h"
@@ -19,8 +20,16 @@ bool WindowFixture::StartProgram(questions::FileSystem& fs) {
 }
 
 bool WindowFixture::KnowsItsPlace(const QWidget& window) {
-  return QTest::qWaitFor(
-      [&window] { return window.geometry() == x11::PlaceOnScreen(x11::WindowOf(&window)); });
+  // In the X server's pixels, which Qt's scale (QT_SCALE_FACTOR, Xft.dpi) may round.
+  return QTest::qWaitFor([&window] {
+    const QRect known = window.geometry();
+    const QRect there = x11::PlaceOnScreen(x11::WindowOf(&window));
+    const qreal scale = window.devicePixelRatio();
+    const int slack = scale == 1 ? 0 : qCeil(scale);
+    return (known.topLeft() * scale - there.topLeft()).manhattanLength() <= slack &&
+           qAbs(known.width() * scale - there.width()) <= slack &&
+           qAbs(known.height() * scale - there.height()) <= slack;
+  });
 }
 
 void WindowFixture::PrepareProgram() {
@@ -108,9 +117,13 @@ class PressCounter final : public QObject {
 
 void WindowFixture::ClickOn(QWidget* control) {
   const PressCounter counter(control);
-  // Where the control is at each click: the window manager may still have moved its window.
-  ClickAt([control] { return control->mapToGlobal(control->rect().center()); },
-          [&counter] { return counter.presses() > 0; });
+  // Where the control is at each click, in the X server's pixels: the window manager may still
+  // have moved its window.
+  ClickAt(
+      [control] {
+        return control->mapToGlobal(control->rect().center()) * control->devicePixelRatio();
+      },
+      [&counter] { return counter.presses() > 0; });
 }
 
 void WindowFixture::ClickAt(const QPoint& point, const std::function<bool()>& took) {
@@ -129,8 +142,12 @@ void WindowFixture::ClickAt(const std::function<QPoint()>& point,
 bool WindowFixture::MinimiseByWindowManager(unsigned window) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     x11::Minimise(window);
-    if (QTest::qWaitFor([window] { return x11::WmState(window) == QLatin1String("Iconic"); },
-                        1000)) {
+    // A box or the chooser minimised with the main window may be withdrawn by the program.
+    if (QTest::qWaitFor(
+            [window] {
+              return x11::WmState(window) == QLatin1String("Iconic") || !x11::IsOnScreen(window);
+            },
+            1000)) {
       return true;
     }
   }

@@ -81,7 +81,7 @@ class WindowFixture {
   // Asks the window manager to minimise `window` (an X window id) and waits until it is; the
   // request is made again, up to five times a second apart, since a window manager may drop one
   // that comes while it is still taking the window up or is busy (seen under KWin 6 on a loaded
-  // machine). False when the window never became minimised.
+  // machine). False when the window never became minimised, or left the screen otherwise.
   [[nodiscard]] static bool MinimiseByWindowManager(unsigned window);
   // Opens `path` through the real file chooser, started by F2.
   void OpenByChooser(const QString& path);

@@ -22,9 +22,13 @@ xcb_connection_t* Connection() {
   return x != nullptr ? x->connection() : nullptr;
 }
 
-xcb_window_t Root() {
+}  // namespace
+
+unsigned Root() {
   return xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root;
 }
+
+namespace {
 
 template <typename Reply>
 using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -46,9 +50,9 @@ Owned<xcb_get_property_reply_t> Property(xcb_window_t window, const char* name) 
           &std::free};
 }
 
-// Sends the client message `type` about `window` to the root window, where the window manager
-// takes the requests of pagers and task lists.
-void AskWindowManager(xcb_window_t window, const char* type, uint32_t first, uint32_t second) {
+}  // namespace
+
+void AskWindowManager(unsigned window, const char* type, unsigned first, unsigned second) {
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
@@ -62,7 +66,10 @@ void AskWindowManager(xcb_window_t window, const char* type, uint32_t first, uin
   xcb_flush(Connection());
 }
 
-}  // namespace
+QRect Screen() {
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(Connection())).data;
+  return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+}
 
 unsigned WindowOf(const QWidget* widget) {
   return widget->windowHandle() != nullptr ? static_cast<unsigned>(widget->windowHandle()->winId())

@@ -27,6 +27,13 @@ void SetAtoms(unsigned window, const char* name, const QStringList& atoms);
 // A UTF-8 text property; empty when the window has none.
 QString Text(unsigned window, const char* name);
 
+// The root window, and the size of the screen in the X server's pixels.
+unsigned Root();
+QRect Screen();
+// Sends a client message of `type` about `window` to the root window, as pagers and task lists
+// ask the window manager for a change: `first` and `second` are its first two values.
+void AskWindowManager(unsigned window, const char* type, unsigned first, unsigned second);
+
 // The window manager that runs the session, by the name it gives itself in lower case ("openbox",
 // "xfwm4", "mutter", "kwin"); a fork that names itself after its origin goes by its own name
 // ("metacity (marco)" is "marco", "mutter (muffin)" is "muffin").

@@ -1,3 +1,5 @@
+#include <xcb/xcb.h>
+
 #include <QCursor>
 #include <QFile>
 #include <QPoint>
@@ -5,7 +7,10 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "ui/Boxes.h"
@@ -17,6 +22,65 @@ std::map<std::string, std::function<int(int, char**)>>& Tests() {
   static std::map<std::string, std::function<int(int, char**)>> tests;
   return tests;
 }
+
+// With VIEWER_TEST_XFT_DPI set, the screen's resources say Xft.dpi is that many dots per inch, as
+// a desktop scaled up says it, for as long as the run lasts; what the screen said before is said
+// again afterwards. Qt reads them when the application object is made.
+class XftDpi {
+ public:
+  XftDpi() {
+    const QByteArray dpi = qgetenv("VIEWER_TEST_XFT_DPI");
+    if (dpi.isEmpty() || (connection_ = xcb_connect(nullptr, nullptr)) == nullptr ||
+        xcb_connection_has_error(connection_) != 0) {
+      return;
+    }
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> before(
+        xcb_get_property_reply(connection_,
+                               xcb_get_property(connection_, 0, root_, XCB_ATOM_RESOURCE_MANAGER,
+                                                XCB_ATOM_STRING, 0, 1 << 20),
+                               nullptr),
+        &std::free);
+    had_ = before && before->type == XCB_ATOM_STRING;
+    if (had_) {
+      before_.assign(static_cast<const char*>(xcb_get_property_value(before.get())),
+                     static_cast<std::size_t>(xcb_get_property_value_length(before.get())));
+    }
+    Set("Xft.dpi:\t" + dpi.toStdString() + "\n" + before_);
+  }
+  ~XftDpi() {
+    if (connection_ == nullptr) {
+      return;
+    }
+    if (root_ != 0) {
+      if (had_) {
+        Set(before_);
+      } else {
+        xcb_delete_property(connection_, root_, XCB_ATOM_RESOURCE_MANAGER);
+      }
+      Sync();
+    }
+    xcb_disconnect(connection_);
+  }
+  XftDpi(const XftDpi&) = delete;
+  XftDpi& operator=(const XftDpi&) = delete;
+
+ private:
+  void Set(const std::string& resources) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, XCB_ATOM_RESOURCE_MANAGER,
+                        XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(resources.size()),
+                        resources.data());
+    Sync();
+  }
+  void Sync() {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  }
+
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = 0;
+  bool had_ = false;
+  std::string before_;
+};
 
 }  // namespace
 
@@ -45,6 +109,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+  const XftDpi dpi;
   TApplication application(argc, argv);
   if (argc < 2 || Tests().count(argv[1]) == 0) {
     std::fputs("usage: ui_tests CLASS [QtTest options]; classes:", stderr);
