@@ -13,7 +13,7 @@ const WindowManagerTraits& ThisWindowManager() {
       {"xfwm4", false, Alone, Refused, Refused, false},
       {"mutter", false, Refused, Refused, Refused, false, true},
       {"kwin", true, Alone, WithOwner, WithOwner, false},
-      {"marco", false, Alone, Alone, Alone, false},
+      {"marco", false, Alone, Alone, Alone, false, false, false, false},
       {"muffin", false, Alone, Alone, Alone, false, false, true, false},
   }};
   static const WindowManagerTraits unknown{};
