@@ -1,4 +1,3 @@
-#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +33,6 @@ int main(int argc, char** argv) {
   char* qt_argv[] = {argv[0], nullptr};
   TApplication application(qt_argc, qt_argv);
   TWindows windows;
-  windows.Start(QFile::decodeName(request.file.c_str()));
+  windows.Start(request.file);
   return application.exec();
 }

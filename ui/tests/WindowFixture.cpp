@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QWindow>
+#include <filesystem>
 
 #include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowManagers.h"
@@ -28,7 +29,7 @@ void WindowFixture::PrepareProgram() {
   boxes_ = std::make_unique<ModalWatcher>();
 }
 
-void WindowFixture::StartProgramWith(const QString& path) {
+void WindowFixture::StartProgramWith(const std::string& path) {
   windows_ = std::make_unique<TWindows>();
   windows_->Start(path);
 }
@@ -67,6 +68,12 @@ QString WindowFixture::Write(const QString& name, const std::string& bytes) {
   const QString path = PathOf(name);
   questions::testkit::WriteFile(path.toStdString(), bytes);
   return path;
+}
+
+std::string WindowFixture::WriteNamed(const std::string& name, const std::string& bytes) {
+  const std::filesystem::path path = dir_->path() / name;
+  questions::testkit::WriteFile(path, bytes);
+  return path.string();
 }
 
 void WindowFixture::PressShortcut(QWidget* window, Qt::Key key) {
