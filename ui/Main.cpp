@@ -434,6 +434,7 @@ std::optional<std::string> TMainForm::ExecuteOpenDialog() {
       chosen_filter = filter;
     }
   }
+  // The chooser knows file names only as text: a name that is none comes back as it was shown.
   const std::string bytes =
       !last_choice_->path.empty() && path == local_path::ToText(last_choice_->path)
           ? last_choice_->path
