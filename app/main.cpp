@@ -1,10 +1,10 @@
-#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/Platform.h"
+#include "app/SystemDisplays.h"
 #include "ui/Boxes.h"
 #include "ui/Program.h"
 
@@ -18,15 +18,17 @@ int main(int argc, char** argv) {
     return reply.status;
   }
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-  const std::string platform = platform::ChoosePlatform(platform::CurrentSession());
-  if (platform.empty()) {
-    std::fputs(
-        "tiveron-viewer: нет дисплея, на котором показать окна (не задана переменная DISPLAY)\n",
-        stderr);
+  // Qt ends the program with an abort when it cannot reach the display: the displays are tried
+  // first.
+  const platform::Session session = platform::CurrentSession();
+  const platform::Choice choice = platform::KeepReachable(platform::ChoosePlatform(session),
+                                                          session, platform::SystemDisplays());
+  if (choice.platform.empty()) {
+    std::fputs((choice.error + "\n").c_str(), stderr);
     return 1;
   }
   // Read by the application object when it loads its platform plugin.
-  setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+  setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
 #endif
   // Qt takes its own options (-platform, -style, ...) from the arguments it is given: the
   // program's name alone, so that no file name is read as one of them.
@@ -34,6 +36,6 @@ int main(int argc, char** argv) {
   char* qt_argv[] = {argv[0], nullptr};
   TApplication application(qt_argc, qt_argv);
   TWindows windows;
-  windows.Start(QFile::decodeName(request.file.c_str()));
+  windows.Start(request.file);
   return application.exec();
 }

@@ -1,14 +1,8 @@
 #!/usr/bin/env bash
-# The program as a user starts it: it refuses clearly without a display, shows its main window,
-# and F10 ends it at once, also while the About window is the one on show.
+# The program as a user starts it: it shows its main window, and F10 ends it at once, also while
+# the About window is the one on show. (display_test.sh: without a display.)
 set -euo pipefail
 program=$1
-
-if out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1); then
-  echo "FAIL: started without a display"; exit 1
-fi
-[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || { echo "FAIL: more than one line: $out"; exit 1; }
-case "$out" in *"нет дисплея"*) ;; *) echo "FAIL: unclear message: $out"; exit 1 ;; esac
 
 "$program" &
 pid=$!

@@ -116,6 +116,10 @@ class PosixFileSystem final : public FileSystem {
   int Close(int fd) override { return ::close(fd); }
 };
 
+bool HoldsNul(const std::string& path) {
+  return path.find('\0') != std::string::npos;
+}
+
 bool FolderOfPathExists(FileSystem& fs, const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) {
@@ -153,7 +157,7 @@ int OpenFailureCode(FileSystem& fs, int error, const std::string& path) {
 
 bool NamesSomethingElseThanAFile(FileSystem& fs, const std::string& path) {
   struct stat st {};
-  return fs.Stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  return !HoldsNul(path) && fs.Stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 FileSystem& FileSystem::Posix() {
@@ -170,6 +174,10 @@ QuestionFile::~QuestionFile() {
 }
 
 void QuestionFile::Open(const std::string& path) {
+  // The system would take the path only up to the NUL, and open another file than the one named.
+  if (HoldsNul(path)) {
+    throw EInOutError(ErrInvalidFilename);
+  }
   // O_NONBLOCK so that a FIFO with no writer cannot hold the program in open(); it has no effect
   // on the regular files that are all this accepts.
   const int fd = fs_.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

@@ -131,7 +131,7 @@ class FileSystem {
 
 // Whether `path` names something that exists and is not a regular file (a folder, a FIFO, a
 // socket, a device): what QuestionFile::Open refuses, whatever the permissions say. A path that
-// does not exist, or of which the system tells nothing, does not.
+// does not exist, or of which the system tells nothing, does not, nor one that holds a NUL.
 bool NamesSomethingElseThanAFile(FileSystem& fs, const std::string& path);
 
 // The one question file of the viewer: a byte-addressed file, opened for reading only and never
@@ -148,7 +148,8 @@ class QuestionFile {
 
   // Opens the existing regular file at `path` for reading; nothing is ever created. Anything but
   // a regular file (a folder, a FIFO, a socket, a device) is refused with ErrAccessDenied without
-  // waiting, also when the system refuses to open it at all.
+  // waiting, also when the system refuses to open it at all; a path that holds a NUL, which no
+  // file name can, with ErrInvalidFilename.
   // The position is 0 afterwards. On failure the object stays closed. Requires IsOpen() false.
   void Open(const std::string& path);
   // Releases the file; it is closed afterwards even when the system reports an error.

@@ -8,7 +8,9 @@
 #include <QWidget>
 #include <utility>
 
-std::optional<QString> DraggedFile(const QMimeData& data) {
+#include "ui/LocalPath.h"
+
+std::optional<std::string> DraggedFile(const QMimeData& data) {
   const QList<QUrl> urls = data.urls();
   if (urls.size() != 1 || !urls.constFirst().isLocalFile()) {
     return std::nullopt;
@@ -21,16 +23,16 @@ std::optional<QString> DraggedFile(const QMimeData& data) {
       host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0) {
     return std::nullopt;
   }
-  const QString path = host.isEmpty() ? url.toLocalFile() : url.path(QUrl::FullyDecoded);
-  // A path that ends in "/" names a folder; "file:" alone names nothing.
-  if (path.isEmpty() || path.endsWith(u'/')) {
+  std::optional<std::string> path = local_path::FromUrl(url);
+  // A path that ends in "/" names a folder.
+  if (path && path->back() == '/') {
     return std::nullopt;
   }
   return path;
 }
 
-BaseDrops::BaseDrops(std::function<bool(const QString&)> may_open,
-                     std::function<void(const QString&)> open, QObject* parent)
+BaseDrops::BaseDrops(std::function<bool(const std::string&)> may_open,
+                     std::function<void(const std::string&)> open, QObject* parent)
     : QObject(parent), may_open_(std::move(may_open)), open_(std::move(open)) {}
 
 void BaseDrops::Watch(QWidget& window) {
@@ -45,8 +47,8 @@ void BaseDrops::Watch(QWidget& window) {
   }
 }
 
-std::optional<QString> BaseDrops::Droppable(const QMimeData& data) const {
-  std::optional<QString> file = DraggedFile(data);
+std::optional<std::string> BaseDrops::Droppable(const QMimeData& data) const {
+  std::optional<std::string> file = DraggedFile(data);
   return file && may_open_(*file) ? file : std::nullopt;
 }
 
@@ -62,7 +64,7 @@ bool BaseDrops::eventFilter(QObject* watched, QEvent* event) {
   if (type != QEvent::DragMove) {
     entered_ = Droppable(*drop->mimeData());
   }
-  const std::optional<QString> file =
+  const std::optional<std::string> file =
       QApplication::activeModalWidget() == nullptr ? entered_ : std::nullopt;
   // A copy only: a program that is told its file was moved removes it.
   if (!file || !(drop->possibleActions() & Qt::CopyAction)) {

@@ -1,18 +1,19 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QEvent;
 class QMimeData;
 class QWidget;
 
 // The file that dragged data name when they name one local file, as a file manager's drag of a
-// file does (text/uri-list with one file: URL of this machine). Nothing for several URLs, a URL of
-// another scheme or machine, or data without URLs.
-std::optional<QString> DraggedFile(const QMimeData& data);
+// file does (text/uri-list with one file: URL of this machine with an absolute path): its name,
+// byte for byte (see LocalPath.h). Nothing for several URLs, a URL of another scheme or machine, a
+// relative path or one with a NUL byte, or data without URLs.
+std::optional<std::string> DraggedFile(const QMimeData& data);
 
 // Drops of a base on the program's windows. Over a watched window and every one of its controls,
 // a drag of one local file that `may_open` accepts is taken as a copy (never a move, after which
@@ -24,8 +25,8 @@ std::optional<QString> DraggedFile(const QMimeData& data);
 class BaseDrops final : public QObject {
  public:
   // `may_open` tells whether a dragged file is one to open, without opening it; `open` opens it.
-  BaseDrops(std::function<bool(const QString&)> may_open, std::function<void(const QString&)> open,
-            QObject* parent);
+  BaseDrops(std::function<bool(const std::string&)> may_open,
+            std::function<void(const std::string&)> open, QObject* parent);
 
   // Takes the drops on `window` and on those of its controls that take drops of their own.
   void Watch(QWidget& window);
@@ -35,11 +36,11 @@ class BaseDrops final : public QObject {
 
  private:
   // The file that the drag carrying `data` would open, or nothing; a modal window aside.
-  std::optional<QString> Droppable(const QMimeData& data) const;
+  std::optional<std::string> Droppable(const QMimeData& data) const;
 
-  std::function<bool(const QString&)> may_open_;
-  std::function<void(const QString&)> open_;
+  std::function<bool(const std::string&)> may_open_;
+  std::function<void(const std::string&)> open_;
   // What the drag in progress was found to carry when it entered the control it is over: its
   // moves there ask the file system no more, the drop asks anew.
-  std::optional<QString> entered_;
+  std::optional<std::string> entered_;
 };

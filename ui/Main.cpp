@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -21,6 +20,7 @@
 #include "ui/Desktop.h"
 #include "ui/Drops.h"
 #include "ui/Hints.h"
+#include "ui/LocalPath.h"
 #include "ui/Look.h"
 
 namespace {
@@ -98,11 +98,8 @@ TMainForm::TMainForm(questions::FileSystem& fs) : QMainWindow(nullptr), viewer_(
   CreateControls();
   ConnectControls();
   FormCreate();
-  drops_ = new BaseDrops(
-      [this](const QString& path) {
-        return !viewer_.RefusesToOpen(QFile::encodeName(path).toStdString());
-      },
-      [this](const QString& path) { OpenBase(path); }, this);
+  drops_ = new BaseDrops([this](const std::string& path) { return !viewer_.RefusesToOpen(path); },
+                         [this](const std::string& path) { OpenBase(path); }, this);
   TakeDrops(*this);
 }
 
@@ -262,9 +259,9 @@ void TMainForm::FileOpen() {
   RunCommand([this] { viewer_.FileOpen(); });
 }
 
-void TMainForm::OpenBase(const QString& path) {
-  const QString absolute = QFileInfo(path).absoluteFilePath();
-  const QString name = QFileInfo(absolute).fileName();
+void TMainForm::OpenBase(const std::string& path) {
+  const std::string absolute = local_path::Absolute(path);
+  const QString name = QFileInfo(local_path::ToText(absolute)).fileName();
   // The entry in use when it lists the file, as after a choice in it; else the first that does.
   QString filter = last_choice_ ? last_choice_->filter : FilterText(ChooserFilters[0]);
   if (!Lists(filter, name)) {
@@ -276,7 +273,7 @@ void TMainForm::OpenBase(const QString& path) {
     }
   }
   RememberChoice(absolute, filter);
-  RunCommand([&] { viewer_.OpenFile(QFile::encodeName(absolute).toStdString()); });
+  RunCommand([&] { viewer_.OpenFile(absolute); });
 }
 
 void TMainForm::TakeDrops(QWidget& window) {
@@ -386,7 +383,15 @@ void TMainForm::SetFieldText(Field field, std::string_view windows1251) {
 }
 
 void TMainForm::SetFileLabel(std::string_view caption, LabelColour colour) {
-  Label3->setText(look::OneLine(look::FromUtf8(caption)));
+  // The caption's path is a file's name, in the encoding of file names.
+  QString text;
+  if (caption.starts_with(questions::FileCaptionPrefix)) {
+    text = look::FromUtf8(questions::FileCaptionPrefix) +
+           local_path::ToText(caption.substr(questions::FileCaptionPrefix.size()));
+  } else {
+    text = look::FromUtf8(caption);
+  }
+  Label3->setText(look::OneLine(text));
   look::SetTextColour(Label3, colour == LabelColour::Red ? look::Red : QColor(Qt::black));
   Label3->adjustSize();
 }
@@ -429,12 +434,18 @@ std::optional<std::string> TMainForm::ExecuteOpenDialog() {
       chosen_filter = filter;
     }
   }
-  RememberChoice(path, chosen_filter);
-  return QFile::encodeName(path).toStdString();
+  // The chooser knows file names only as text: a name that is none comes back as it was shown.
+  const std::string bytes =
+      !last_choice_->path.empty() && path == local_path::ToText(last_choice_->path)
+          ? last_choice_->path
+          : local_path::FromText(path);
+  RememberChoice(bytes, chosen_filter);
+  return bytes;
 }
 
-void TMainForm::RememberChoice(const QString& path, const QString& filter) {
-  last_choice_ = ChooserState{QFileInfo(path).absolutePath(), QFileInfo(path).fileName(), filter};
+void TMainForm::RememberChoice(const std::string& path, const QString& filter) {
+  const QFileInfo shown(local_path::ToText(path));
+  last_choice_ = ChooserState{shown.absolutePath(), shown.fileName(), filter, path};
 }
 
 void TMainForm::CreateOpenDialog() {

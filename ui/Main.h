@@ -57,10 +57,10 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   // use of them. Until it is set, both do nothing.
   void SetOtherWindows(OtherWindows* windows);
 
-  // Opens `path`, given on the command line or dropped, as FileOpen opens the file that the
-  // chooser returns: Label3 names the path made absolute, a failure goes to the error box, and the
-  // chooser offers the file from then on as if it had been chosen there.
-  void OpenBase(const QString& path);
+  // Opens `path`, given on the command line or dropped (its bytes, see LocalPath.h), as FileOpen
+  // opens the file that the chooser returns: Label3 names the path made absolute, a failure goes
+  // to the error box, and the chooser offers the file from then on as if it had been chosen there.
+  void OpenBase(const std::string& path);
   // Drops of one local file on `window`, this one or another of the program's, open it with
   // OpenBase (see BaseDrops). `window` must not outlive this window.
   void TakeDrops(QWidget& window);
@@ -121,9 +121,9 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   void ConnectControls();
   void CreateOpenDialog();
   QLineEdit* FieldEdit(Field field) const;
-  // What the chooser offers next: the file `path` (absolute) in its folder, with the filter entry
-  // `filter`.
-  void RememberChoice(const QString& path, const QString& filter);
+  // What the chooser offers next: the file `path` (absolute, its bytes) in its folder, with the
+  // filter entry `filter`.
+  void RememberChoice(const std::string& path, const QString& filter);
   // The window manager minimises and restores only this window: the other two follow it.
   void changeEvent(QEvent* event) override;
   bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
@@ -142,6 +142,9 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
     QString folder;
     QString file;
     QString filter;
+    // The bytes of that file's path: the chooser shows a name that is no text in the encoding of
+    // file names with replacement characters, and choosing it as offered opens this file.
+    std::string path;
   };
   std::optional<ChooserState> last_choice_;
 };

@@ -10,9 +10,9 @@ TWindows::TWindows(questions::FileSystem& fs) : MainForm(fs) {
 
 TWindows::~TWindows() = default;
 
-void TWindows::Start(const QString& path) {
+void TWindows::Start(const std::string& path) {
   MainForm.show();
-  if (!path.isEmpty()) {
+  if (!path.empty()) {
     QMetaObject::invokeMethod(
         &MainForm, [this, path] { MainForm.OpenBase(path); }, Qt::QueuedConnection);
   }

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/AboutP.h"
@@ -19,9 +20,9 @@ class TWindows final : private OtherWindows {
   explicit TWindows(questions::FileSystem& fs = questions::FileSystem::Posix());
   ~TWindows();
 
-  // Shows the main window; with a `path`, then opens it (TMainForm::OpenBase) once the event loop
-  // runs, as a base named on the command line.
-  void Start(const QString& path = QString());
+  // Shows the main window; with a `path` (its bytes), then opens it (TMainForm::OpenBase) once the
+  // event loop runs, as a base named on the command line.
+  void Start(const std::string& path = {});
 
   // The search window and the About window, made now if they do not exist yet.
   TFFind& FFind();

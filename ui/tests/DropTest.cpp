@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <memory>
+#include <string>
 
 #include "testing/Bases.h"
 #include "ui/tests/TestMacros.h"
@@ -20,6 +23,15 @@ using questions::testkit::NumberedBase;
 namespace {
 
 const QString NoFile = QStringLiteral("Файл не открыт!");
+
+// "Финал.dat" as an archive made on Windows unpacks it: no UTF-8.
+const std::string Windows1251Name = "\xD4\xE8\xED\xE0\xEB.dat";
+
+// The file: URL of a local path given as bytes, as a file manager makes it.
+QUrl UrlOf(const std::string& path) {
+  return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"),
+                           QUrl::StrictMode);
+}
 
 // Counts the drag-enters and drag-moves that reach the controls of one window, whichever control
 // Qt gives them to.
@@ -60,10 +72,12 @@ class DropTest : public QObject, private WindowFixture {
   Q_OBJECT
 
  private:
-  // Data as dragged from elsewhere: `kind` names what.
+  // Data as dragged from elsewhere: `kind` names what. `opened_` is the path that Label3 names
+  // when it opens.
   std::unique_ptr<QMimeData> Dragged(const QString& kind) {
     auto data = std::make_unique<QMimeData>();
     const QString base = Write("base1.dat", NumberedBase(3));
+    opened_ = base;
     if (kind == "text alone") {
       data->setText(QStringLiteral("нигде"));
     } else if (kind == "two bases") {
@@ -84,6 +98,19 @@ class DropTest : public QObject, private WindowFixture {
       data->setUrls({url});
     } else if (kind == "a missing file") {
       data->setUrls({QUrl::fromLocalFile(PathOf("missing.dat"))});
+    } else if (kind == "one base named in Windows-1251") {
+      const std::string path = WriteNamed(Windows1251Name, NumberedBase(3));
+      data->setUrls({UrlOf(path)});
+      // As the desktop shows the name.
+      opened_ = QFile::decodeName(QByteArray::fromStdString(path));
+    } else if (kind == "a NUL byte after a base's name") {
+      // The path up to the NUL names a base, and so does the path without the NUL.
+      Write("base1.dat.txt", NumberedBase(2));
+      data->setUrls({QUrl::fromEncoded(QUrl::fromLocalFile(base).toEncoded() + "%00.txt")});
+    } else if (kind == "a base's name without its folder") {
+      // Resolved against the current folder (the base's, see byTheWindowsOwnHandling), it would
+      // name a base.
+      data->setUrls({QUrl(QStringLiteral("file:base1.dat"))});
     } else {
       data->setUrls({QUrl::fromLocalFile(base)});
     }
@@ -136,8 +163,10 @@ class DropTest : public QObject, private WindowFixture {
   }
 
  private Q_SLOTS:
+  void initTestCase() { start_folder_ = QDir::currentPath(); }
   void init() { QVERIFY(StartProgram()); }
   void cleanup() {
+    QDir::setCurrent(start_folder_);
     // A drag that a failure left held would hold the next test's pointer.
     if (button_held_) {
       x11::ReleaseButton();
@@ -164,6 +193,9 @@ class DropTest : public QObject, private WindowFixture {
           {"a file of another machine", "refused"},
           {"a file of this machine by its name", "opens"},
           {"a missing file", "fails"},
+          {"one base named in Windows-1251", "opens"},
+          {"a NUL byte after a base's name", "refused"},
+          {"a base's name without its folder", "refused"},
           {"text alone", field ? "the field takes it" : "refused"}};
       for (auto [kind, outcome] : kinds) {
         QTest::addRow("%s, %s", target, kind) << target << kind << outcome;
@@ -175,6 +207,7 @@ class DropTest : public QObject, private WindowFixture {
     QFETCH(QString, target);
     QFETCH(QString, kind);
     QFETCH(QString, outcome);
+    QVERIFY(QDir::setCurrent(Folder()));
     const std::unique_ptr<QMimeData> data = Dragged(kind);
     QWidget* widget = Target(target);
     const bool move_only = kind == "one base offered for a move only";
@@ -187,7 +220,7 @@ class DropTest : public QObject, private WindowFixture {
     QCOMPARE(Main().Label3->text(), NoFile);
     if (outcome == "opens") {
       QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
-      QCOMPARE(Main().Label3->text(), "Файл - " + PathOf("base1.dat"));
+      QCOMPARE(Main().Label3->text(), "Файл - " + opened_);
       QCOMPARE(Main().Question->text(), QStringLiteral("Вопрос 1"));
       QVERIFY(boxes_->TakeTexts().isEmpty());
     } else if (outcome == "fails") {
@@ -237,22 +270,28 @@ class DropTest : public QObject, private WindowFixture {
   // The whole way, as from a file manager: another program drags over the X11 drag-and-drop
   // protocol (XDND) and a person moves the mouse and lets go over the main window.
   void fromAnotherProgram_data() {
-    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QByteArrayList>("files");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("one base") << QStringList{"base1.dat"} << true;
-    QTest::newRow("two bases") << QStringList{"base1.dat", "base2.dat"} << false;
-    QTest::newRow("a folder") << QStringList{"folder"} << false;
+    QTest::newRow("one base") << QByteArrayList{"base1.dat"} << true;
+    QTest::newRow("one base named in Windows-1251")
+        << QByteArrayList{QByteArray::fromStdString(Windows1251Name)} << true;
+    QTest::newRow("two bases") << QByteArrayList{"base1.dat", "base2.dat"} << false;
+    QTest::newRow("a folder") << QByteArrayList{"folder"} << false;
   }
 
   void fromAnotherProgram() {
-    QFETCH(QStringList, files);
+    QFETCH(QByteArrayList, files);
     QFETCH(bool, opens);
     Write("base1.dat", NumberedBase(3));
     Write("base2.dat", NumberedBase(2));
+    WriteNamed(Windows1251Name, NumberedBase(3));
     QVERIFY(QDir().mkpath(PathOf("folder")));
     QStringList urls;
-    for (const QString& file : files) {
-      urls << QString::fromLatin1(QUrl::fromLocalFile(PathOf(file)).toEncoded());
+    std::string first;
+    for (const QByteArray& file : files) {
+      const std::string path = (QFile::encodeName(Folder()) + '/' + file).toStdString();
+      first = first.empty() ? path : first;
+      urls << QString::fromLatin1(UrlOf(path).toEncoded());
     }
     QProcess source;
     source.start(QStringLiteral(DRAG_SOURCE), urls);
@@ -278,7 +317,8 @@ class DropTest : public QObject, private WindowFixture {
     QCOMPARE(NextLine(source), opens ? QStringLiteral("copy") : QStringLiteral("ignore"));
     if (opens) {
       QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
-      QCOMPARE(Main().Label3->text(), "Файл - " + PathOf(files.first()));
+      QCOMPARE(Main().Label3->text(),
+               "Файл - " + QFile::decodeName(QByteArray::fromStdString(first)));
       QVERIFY(boxes_->TakeTexts().isEmpty());
     } else {
       ExpectNothingOpened();
@@ -289,7 +329,11 @@ class DropTest : public QObject, private WindowFixture {
   }
 
  private:
+  QString Folder() const { return QFileInfo(PathOf("base1.dat")).absolutePath(); }
+
   bool button_held_ = false;
+  QString opened_;
+  QString start_folder_;
 };
 
 WINDOW_TEST(DropTest)

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -63,34 +64,38 @@ class OpeningTest : public QObject, private WindowFixture {
   }
 
   void withABase_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("given");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("given");
     QTest::addColumn<QString>("filter");
-    QTest::newRow("absolute path") << "base1.dat"
-                                   << "" << BaseFilter;
-    QTest::newRow("relative to the current folder") << "base1.dat"
-                                                    << "base1.dat" << BaseFilter;
-    QTest::newRow("through . and ..") << "base2.dat"
-                                      << "./sub/../base2.dat" << BaseFilter;
-    QTest::newRow("a name that only all bases list") << "Вопросы финала.dat"
-                                                     << "Вопросы финала.dat" << AllFilter;
-    QTest::newRow("a name beginning with a dash") << "-x.dat"
-                                                  << "-x.dat" << AllFilter;
-    QTest::newRow("a name that no entry lists") << "base1.txt"
-                                                << "base1.txt" << BaseFilter;
+    QTest::newRow("absolute path") << QByteArray("base1.dat") << QByteArray() << BaseFilter;
+    QTest::newRow("relative to the current folder")
+        << QByteArray("base1.dat") << QByteArray("base1.dat") << BaseFilter;
+    QTest::newRow("through . and ..")
+        << QByteArray("base2.dat") << QByteArray("./sub/../base2.dat") << BaseFilter;
+    QTest::newRow("a name that only all bases list")
+        << QByteArray("Вопросы финала.dat") << QByteArray("Вопросы финала.dat") << AllFilter;
+    QTest::newRow("a name beginning with a dash")
+        << QByteArray("-x.dat") << QByteArray("-x.dat") << AllFilter;
+    QTest::newRow("a name that no entry lists")
+        << QByteArray("base1.txt") << QByteArray("base1.txt") << BaseFilter;
+    // "Финал.dat" as an archive made on Windows unpacks it: no UTF-8.
+    QTest::newRow("a name in Windows-1251") << QByteArray("\xD4\xE8\xED\xE0\xEB.dat")
+                                            << QByteArray("\xD4\xE8\xED\xE0\xEB.dat") << AllFilter;
   }
 
   void withABase() {
-    QFETCH(QString, name);
-    QFETCH(QString, given);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, given);
     QFETCH(QString, filter);
     QVERIFY(QDir().mkpath(PathOf("sub")));
-    const QString path = Write(name, NumberedBase(3));
+    const std::string path = WriteNamed(name.toStdString(), NumberedBase(3));
+    // As the desktop shows the name.
+    const QString shown = "Файл - " + QFile::decodeName(QByteArray::fromStdString(path));
     QVERIFY(QDir::setCurrent(Folder()));
-    StartProgramWith(given.isEmpty() ? path : given);
+    StartProgramWith(given.isEmpty() ? path : given.toStdString());
     QVERIFY(QTest::qWaitForWindowActive(&Main()));
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
-    QCOMPARE(Main().Label3->text(), "Файл - " + path);
+    QCOMPARE(Main().Label3->text(), shown);
     QCOMPARE(Main().Label3->palette().color(QPalette::WindowText), QColor(Qt::black));
     QCOMPARE(Main().Question->text(), QStringLiteral("Вопрос 1"));
     QCOMPARE(Main().VariantA->text(), QStringLiteral("A1") + QString(18, u' '));
@@ -105,14 +110,14 @@ class OpeningTest : public QObject, private WindowFixture {
     // opens it again.
     const Offered offered = OfferedByTheChooser();
     QCOMPARE(offered.folder, Folder());
-    QCOMPARE(offered.name, name);
+    QCOMPARE(offered.name, QFile::decodeName(name));
     QCOMPARE(offered.filter, filter);
     QTest::mouseClick(Main().Next, Qt::LeftButton);
     QCOMPARE(Main().NumL->text(), QStringLiteral("2"));
     boxes_->Then([](QWidget* chooser) { static_cast<QDialog*>(chooser)->accept(); });
     PressShortcut(&Main(), Qt::Key_F2);
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
-    QCOMPARE(Main().Label3->text(), "Файл - " + path);
+    QCOMPARE(Main().Label3->text(), shown);
     QVERIFY(boxes_->TakeTexts().isEmpty());
   }
 
@@ -137,7 +142,7 @@ class OpeningTest : public QObject, private WindowFixture {
       ExpectModalActive(box);
       x11::PressKey("Return");
     });
-    StartProgramWith(given);
+    StartProgramWith(given.toStdString());
     QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
     const ModalWatcher::Box box = boxes_->boxes.front();
     QCOMPARE(box.title, QString::fromUtf8(look::ApplicationTitle));

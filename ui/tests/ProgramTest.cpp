@@ -47,8 +47,10 @@ class ProgramTest : public QObject {
   }
 
   // Starts the program in the temporary folder with `arguments`: as the user "nobody" when
-  // `as_nobody` and the tests run as root; without a display when `display` is false.
-  void Start(const QStringList& arguments, bool as_nobody, bool display) {
+  // `as_nobody` and the tests run as root; without a display when `display` is false. With
+  // `escaped`, the arguments write bytes as \0ooo and the shell gives the program those bytes:
+  // QProcess gives a program its arguments as UTF-8.
+  void Start(const QStringList& arguments, bool as_nobody, bool display, bool escaped = false) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!display) {
       for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -60,7 +62,15 @@ class ProgramTest : public QObject {
     // as-nobody.sh.
     program_.setChildProcessModifier([] { ::setpgid(0, 0); });
     program_.setWorkingDirectory(QString::fromStdString(dir_->path().string()));
-    if (as_nobody) {
+    if (escaped) {
+      program_.start(QStringLiteral("sh"),
+                     QStringList{QStringLiteral("-c"),
+                                 QStringLiteral("program=$1; shift; for a do set -- \"$@\" "
+                                                "\"$(printf '%b' \"$a\")\"; shift; done; "
+                                                "exec \"$program\" \"$@\""),
+                                 QStringLiteral("sh"), QStringLiteral(VIEWER_PROGRAM)} +
+                         arguments);
+    } else if (as_nobody) {
       program_.start(
           QStringLiteral("sh"),
           QStringList{QStringLiteral(AS_NOBODY), QStringLiteral(VIEWER_PROGRAM)} + arguments);
@@ -86,6 +96,8 @@ class ProgramTest : public QObject {
     std::filesystem::permissions(dir_->path(), std::filesystem::perms(0755));
     WriteFile(dir_->path() / "base1.dat", NumberedBase(3));
     WriteFile(dir_->path() / "-x.dat", NumberedBase(2));
+    // "Финал.dat" as an archive made on Windows unpacks it: no UTF-8.
+    WriteFile(dir_->path() / "\xD4\xE8\xED\xE0\xEB.dat", NumberedBase(2));
     WriteFile(dir_->path() / "locked.dat", NumberedBase(2));
     std::filesystem::permissions(dir_->path() / "locked.dat", std::filesystem::perms::none);
     std::filesystem::create_directory(dir_->path() / "folder");
@@ -147,14 +159,18 @@ class ProgramTest : public QObject {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("as_nobody");
     QTest::addColumn<bool>("error_box");
-    QTest::newRow("none") << QStringList{} << false << false;
-    QTest::newRow("one base") << QStringList{"base1.dat"} << false << false;
-    QTest::newRow("one base by its absolute path") << QStringList{"ABSOLUTE"} << false << false;
+    QTest::addColumn<bool>("escaped");
+    QTest::newRow("none") << QStringList{} << false << false << false;
+    QTest::newRow("one base") << QStringList{"base1.dat"} << false << false << false;
+    QTest::newRow("one base by its absolute path")
+        << QStringList{"ABSOLUTE"} << false << false << false;
     QTest::newRow("-- before a name beginning with a dash")
-        << QStringList{"--", "-x.dat"} << false << false;
-    QTest::newRow("a missing file") << QStringList{"missing.dat"} << false << true;
-    QTest::newRow("a folder") << QStringList{"folder"} << false << true;
-    QTest::newRow("an unreadable file") << QStringList{"locked.dat"} << true << true;
+        << QStringList{"--", "-x.dat"} << false << false << false;
+    QTest::newRow("a name in Windows-1251")
+        << QStringList{"\\0324\\0350\\0355\\0340\\0353.dat"} << false << false << true;
+    QTest::newRow("a missing file") << QStringList{"missing.dat"} << false << true << false;
+    QTest::newRow("a folder") << QStringList{"folder"} << false << true << false;
+    QTest::newRow("an unreadable file") << QStringList{"locked.dat"} << true << true << false;
   }
 
   // Each ends with F10 from the main window, after the error box where one comes: the program
@@ -163,8 +179,9 @@ class ProgramTest : public QObject {
     QFETCH(QStringList, arguments);
     QFETCH(bool, as_nobody);
     QFETCH(bool, error_box);
+    QFETCH(bool, escaped);
     arguments.replaceInStrings(QStringLiteral("ABSOLUTE"), PathOf("base1.dat"));
-    Start(arguments, as_nobody, true);
+    Start(arguments, as_nobody, true, escaped);
     QTRY_COMPARE_WITH_TIMEOUT(MainWindows().size(), 1, 20000);
     const unsigned main = MainWindows().first();
     if (error_box) {

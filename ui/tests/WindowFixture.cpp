@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QWindow>
 #include <QtMath>
+#include <filesystem>
 
 #include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowManagers.h"
@@ -37,7 +38,7 @@ void WindowFixture::PrepareProgram() {
   boxes_ = std::make_unique<ModalWatcher>();
 }
 
-void WindowFixture::StartProgramWith(const QString& path) {
+void WindowFixture::StartProgramWith(const std::string& path) {
   windows_ = std::make_unique<TWindows>();
   windows_->Start(path);
 }
@@ -76,6 +77,12 @@ QString WindowFixture::Write(const QString& name, const std::string& bytes) {
   const QString path = PathOf(name);
   questions::testkit::WriteFile(path.toStdString(), bytes);
   return path;
+}
+
+std::string WindowFixture::WriteNamed(const std::string& name, const std::string& bytes) {
+  const std::filesystem::path path = dir_->path() / name;
+  questions::testkit::WriteFile(path, bytes);
+  return path.string();
 }
 
 void WindowFixture::PressShortcut(QWidget* window, Qt::Key key) {

@@ -21,9 +21,9 @@ class WindowFixture {
   [[nodiscard]] bool StartProgram(questions::FileSystem& fs = questions::FileSystem::Posix());
   // The temporary folder and the watcher of a program that a test starts itself, from its init().
   void PrepareProgram();
-  // Starts the program as with `path` on its command line, after PrepareProgram(), and returns
-  // at once.
-  void StartProgramWith(const QString& path);
+  // Starts the program as with `path` (its bytes) on its command line, after PrepareProgram(), and
+  // returns at once.
+  void StartProgramWith(const std::string& path);
   // From a test's cleanup().
   void StopProgram();
 
@@ -64,6 +64,9 @@ class WindowFixture {
   QString Write(const QString& name, const std::string& bytes);
   // The path of `name` in the temporary folder.
   QString PathOf(const QString& name) const;
+  // Writes `bytes` as the file of the temporary folder whose name is the bytes `name`, in any
+  // encoding, and returns its path as bytes.
+  std::string WriteNamed(const std::string& name, const std::string& bytes);
   // Presses a shortcut key in `window`. Shortcuts act only while a window of the program is
   // active; after a box or the chooser has closed, the window manager may not have handed the
   // focus back yet, so the main window is activated first when none is.

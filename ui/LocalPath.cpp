@@ -1,0 +1,43 @@
+#include "ui/LocalPath.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QUrl>
+#include <filesystem>
+#include <system_error>
+
+namespace local_path {
+
+QString ToText(std::string_view path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string FromText(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+std::string Absolute(std::string_view path) {
+  // On POSIX a std::filesystem::path holds the bytes as given.
+  std::filesystem::path absolute(path);
+  std::error_code error;
+  if (!absolute.is_absolute()) {
+    // A current folder that was removed has no path: the name stays relative, and fails to open.
+    absolute = std::filesystem::current_path(error) / absolute;
+  }
+  std::string normal = absolute.lexically_normal().string();
+  if (normal.size() > 1 && normal.back() == '/') {
+    normal.pop_back();
+  }
+  return normal;
+}
+
+std::optional<std::string> FromUrl(const QUrl& url) {
+  // Fully encoded, the path is ASCII and keeps the bytes that are no UTF-8 as they were sent.
+  const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  if (!bytes.startsWith('/') || bytes.contains('\0')) {
+    return std::nullopt;
+  }
+  return bytes.toStdString();
+}
+
+}  // namespace local_path
