@@ -52,9 +52,10 @@ void PutField(ByteReader& input, std::string& record, std::size_t offset, std::s
   const std::size_t length = input.Next() % (size + 1);
   const std::uint8_t pad_choice = input.Next();
   const char pad = pad_choice % 4 == 0 ? Alphabet[pad_choice / 4 % sizeof(Alphabet)] : ' ';
-  for (std::size_t i = 0; i < size; ++i) {
-    record[offset + i] = i < length ? TextByte(input) : pad;
+  for (std::size_t i = 0; i < length; ++i) {
+    record[offset + i] = TextByte(input);
   }
+  record.replace(offset + length, size - length, size - length, pad);
 }
 
 // Appends one record to `records`.
