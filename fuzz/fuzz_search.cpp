@@ -305,8 +305,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AddRecord(input, records);
   }
   Case c;
-  // With flag 32 the records follow up to three blocks' worth of records that no search text can
-  // match (the alphabet has no byte 1), so that the scan crosses one or more blocks before it
+  // With flag 32 the records follow fewer than three blocks' worth of records that no search text
+  // can match (the alphabet has no byte 1), so that the scan may cross one or two blocks before it
   // reaches them, and they begin anywhere in a block.
   std::int64_t filler = 0;
   if ((flags & 32) != 0) {
