@@ -3,6 +3,10 @@
 // What the fuzz targets share: reading the fuzzer's bytes, failing loudly, and the reference
 // readings of a record and of a question number that the library is compared with.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +35,18 @@ inline const std::string& ScratchBasePath() {
   return path;
 }
 
+// Makes the file at ScratchBasePath() hold exactly `bytes`. It is written over in place through a
+// descriptor kept open for the whole process: creating the file anew for every run cost more
+// than the run itself.
+inline void WriteScratchBase(std::string_view bytes) {
+  static const int fd = ::open(ScratchBasePath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  Require(fd >= 0, "the scratch base opens for writing");
+  const auto written = ::pwrite(fd, bytes.data(), bytes.size(), 0);
+  Require(written == static_cast<ssize_t>(bytes.size()) &&
+              ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0,
+          "the scratch base is written");
+}
+
 // The fuzzer's input read front to back; zeros once it is used up, so any input decodes.
 class ByteReader {
  public:
@@ -56,17 +72,33 @@ class ByteReader {
   std::size_t at_ = 0;
 };
 
-// The texts of the record whose first RecordReadSize bytes `record` holds. The layout's numbers
-// are written out rather than taken from the library, which is what is being checked.
-inline QuestionTexts ReferenceTexts(std::string_view record) {
-  QuestionTexts texts;
-  std::string_view question = record.substr(0, 100);
-  while (!question.empty() && question.back() == ' ') {
-    question.remove_suffix(1);
+// The question without its trailing spaces and the four variants of the record whose first
+// RecordReadSize bytes `record` holds, as views of those bytes. The layout's numbers are written
+// out rather than taken from the library, which is what is being checked.
+struct ReferenceFields {
+  std::string_view question;
+  std::array<std::string_view, 4> variants;
+};
+
+inline ReferenceFields ReferenceFieldsOf(std::string_view record) {
+  ReferenceFields fields;
+  fields.question = record.substr(0, 100);
+  while (!fields.question.empty() && fields.question.back() == ' ') {
+    fields.question.remove_suffix(1);
   }
-  texts.Question = std::string(question);
   for (std::size_t v = 0; v < 4; ++v) {
-    texts.Variants[v] = std::string(record.substr(100 + 20 * v, 20));
+    fields.variants[v] = record.substr(100 + 20 * v, 20);
+  }
+  return fields;
+}
+
+// The texts of that record, with the answer letter.
+inline QuestionTexts ReferenceTexts(std::string_view record) {
+  const ReferenceFields fields = ReferenceFieldsOf(record);
+  QuestionTexts texts;
+  texts.Question = std::string(fields.question);
+  for (std::size_t v = 0; v < 4; ++v) {
+    texts.Variants[v] = std::string(fields.variants[v]);
   }
   texts.Answer =
       std::string(1, static_cast<char>((static_cast<unsigned char>(record[180]) + 64) % 256));

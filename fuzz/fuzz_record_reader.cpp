@@ -70,7 +70,7 @@ void CheckPrefix(std::string_view bytes) {
 }
 
 void CheckGetQ(std::int64_t offset, std::string_view file) {
-  testkit::WriteFile(ScratchBasePath(), file);
+  WriteScratchBase(file);
   testkit::RecordingWindow window;
   ViewerState viewer(window);
   viewer.FormCreate();

@@ -2,6 +2,9 @@
 // from the input, on a disk that may fail, and compares what the viewer showed with a reference
 // scan of the base's bytes that reads record by record.
 //
+// This target's search reads blocks of QUESTIONS_SCAN_BLOCK_RECORDS records (fuzz/CMakeLists.txt)
+// rather than the program's 256 KiB, so that these bases of a few records cross block seams.
+//
 // Input, front to back: a flags byte, the record count (which also chooses the kernel), the tail
 // length, the start record, the records, with flag 32 the number of filler records before them, the
 // tail, the search text, the number text, the faults. An input that ends early reads as zeros: no
@@ -15,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -31,6 +35,9 @@ namespace {
 
 using Field = ViewerWindow::Field;
 
+// The records of one block of the search's reads in this target.
+constexpr std::int64_t BlockRecords = QUESTIONS_SCAN_BLOCK_RECORDS;
+
 // Few letters, so that texts recur across records and searches find them; 0xC0 and 0xE0 are
 // Cyrillic A and a.
 constexpr char Alphabet[] = {'a', 'b', 'c', ' ', '\0', '\xC0', '\xE0', 'A'};
@@ -45,32 +52,36 @@ void PutField(ByteReader& input, std::string& record, std::size_t offset, std::s
   const std::size_t length = input.Next() % (size + 1);
   const std::uint8_t pad_choice = input.Next();
   const char pad = pad_choice % 4 == 0 ? Alphabet[pad_choice / 4 % sizeof(Alphabet)] : ' ';
-  for (std::size_t i = 0; i < size; ++i) {
-    record[offset + i] = i < length ? TextByte(input) : pad;
+  for (std::size_t i = 0; i < length; ++i) {
+    record[offset + i] = TextByte(input);
   }
+  record.replace(offset + length, size - length, size - length, pad);
 }
 
-std::string Record(ByteReader& input) {
-  std::string record(361, TextByte(input));
-  PutField(input, record, 0, 100);
+// Appends one record to `records`.
+void AddRecord(ByteReader& input, std::string& records) {
+  const std::size_t at = records.size();
+  records.append(361, TextByte(input));
+  PutField(input, records, at, 100);
   for (std::size_t v = 0; v < 4; ++v) {
-    PutField(input, record, 100 + 20 * v, 20);
+    PutField(input, records, at + 100 + 20 * v, 20);
   }
-  record[180] = static_cast<char>(input.Next());
-  return record;
+  records[at + 180] = static_cast<char>(input.Next());
 }
 
-std::string SearchText(ByteReader& input, const std::vector<std::string>& records) {
+// `records`: the input's records, back to back.
+std::string SearchText(ByteReader& input, std::string_view records) {
   const std::uint8_t choice = input.Next();
   const std::size_t length = input.Next() % 31;
   if (choice % 2 == 1 && !records.empty()) {
     // A piece of a stored field, padding included, so that matches are common.
-    const std::string& record = records[input.Next() % records.size()];
+    const std::string_view record =
+        records.substr(input.Next() % (records.size() / 361) * 361, 361);
     const std::size_t field = input.Next() % 5;
     const std::size_t offset = field == 0 ? 0 : 100 + 20 * (field - 1);
     const std::size_t size = field == 0 ? 100 : 20;
     const std::size_t start = input.Next() % size;
-    return record.substr(offset + start, std::min(length, size - start));
+    return std::string(record.substr(offset + start, std::min(length, size - start)));
   }
   std::string text;
   for (std::size_t i = 0; i < length; ++i) {
@@ -169,21 +180,21 @@ void Show(Outcome& after, const Case& c, std::int64_t position) {
 }
 
 bool RecordMatches(const Case& c, std::int64_t position) {
-  const QuestionTexts texts =
-      ReferenceTexts(std::string_view(c.base).substr(static_cast<std::size_t>(position), 361));
-  auto contains = [&](const std::string& field) { return field.find(c.text) != std::string::npos; };
-  return (c.in_questions && contains(texts.Question)) ||
-         (c.in_variants && std::any_of(texts.Variants.begin(), texts.Variants.end(), contains));
+  const ReferenceFields fields =
+      ReferenceFieldsOf(std::string_view(c.base).substr(static_cast<std::size_t>(position), 361));
+  auto contains = [&](std::string_view field) { return field.find(c.text) != field.npos; };
+  return (c.in_questions && contains(fields.question)) ||
+         (c.in_variants && std::any_of(fields.variants.begin(), fields.variants.end(), contains));
 }
 
-Outcome ReferenceFindNext(const Case& c, const Outcome& before) {
-  Outcome after = before;
+// What FindNext must leave, worked out from `after`, what the viewer showed before it.
+Outcome ReferenceFindNext(const Case& c, Outcome after) {
   if (!c.open) {
     after.messages = {std::string(MsgOpenFileFirst)};
     return after;
   }
   const auto length = static_cast<std::int64_t>(c.base.size());
-  for (std::int64_t p = before.position + 361;; p += 361) {
+  for (std::int64_t p = after.position + 361;; p += 361) {
     if (c.faults.fstat_error != 0) {
       after.system_error = c.faults.fstat_error;
       return after;
@@ -207,8 +218,8 @@ Outcome ReferenceFindNext(const Case& c, const Outcome& before) {
   }
 }
 
-Outcome ReferenceGoToNumber(const Case& c, const Outcome& before) {
-  Outcome after = before;
+// The same for GoToNumber.
+Outcome ReferenceGoToNumber(const Case& c, Outcome after) {
   if (!c.open) {
     after.messages = {std::string(MsgOpenFileFirst)};
     return after;
@@ -288,27 +299,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t start =
       start_choice >= 0xF0 ? input.NextInt32() : (near <= 9 ? near : 9 - near);
 
-  std::vector<std::string> records;
+  std::string records;
+  records.reserve(record_count * 361);
   for (std::size_t i = 0; i < record_count; ++i) {
-    records.push_back(Record(input));
+    AddRecord(input, records);
   }
   Case c;
-  // With flag 32 the records follow some 700 to 1500 records that no search text can match
-  // (the alphabet has no byte 1), so that the scan crosses from one block of reads into the next.
+  // With flag 32 the records follow fewer than three blocks' worth of records that no search text
+  // can match (the alphabet has no byte 1), so that the scan may cross one or two blocks before it
+  // reaches them, and they begin anywhere in a block.
   std::int64_t filler = 0;
   if ((flags & 32) != 0) {
-    const std::uint8_t choice = input.Next();
-    filler = (choice % 2 == 0 ? 700 : 1426) + choice / 2 % 60;
-    c.base.reserve(static_cast<std::size_t>((filler + 9) * 361));
-    std::string filler_record(361, '\x01');
-    filler_record[180] = 1;
-    for (std::int64_t i = 0; i < filler; ++i) {
-      c.base += filler_record;
-    }
+    filler = input.Next() % (3 * BlockRecords);
   }
-  for (const std::string& record : records) {
-    c.base += record;
-  }
+  c.base.reserve(static_cast<std::size_t>(filler * 361) + records.size() + 360);
+  c.base.assign(static_cast<std::size_t>(filler * 361), '\x01');
+  c.base += records;
   const std::size_t tail_length = tail_choice < 0x80 ? 0 : (tail_choice - 0x80u) * 360 / 127;
   for (std::size_t i = 0; i < tail_length; ++i) {
     c.base += TextByte(input);
@@ -328,7 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.faults = ReadFaults(input, first_faulty,
                         filler + static_cast<std::int64_t>(record_count) - first_faulty);
 
-  testkit::WriteFile(ScratchBasePath(), c.base);
+  WriteScratchBase(c.base);
   testkit::RecordingWindow window;
   testkit::FaultyFileSystem disk;
   ViewerState viewer(window, disk);
@@ -349,9 +355,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   disk.readable = static_cast<off_t>(c.faults.readable);
   disk.fstat_error = c.faults.fstat_error;
 
-  const Outcome before{{}, std::nullopt, std::nullopt, viewer.CurrentPos(), window.fields};
-  const Outcome expected =
-      go_to_number ? ReferenceGoToNumber(c, before) : ReferenceFindNext(c, before);
+  const std::int64_t start_position = viewer.CurrentPos();
+  Outcome before{{}, std::nullopt, std::nullopt, start_position, window.fields};
+  const Outcome expected = go_to_number ? ReferenceGoToNumber(c, std::move(before))
+                                        : ReferenceFindNext(c, std::move(before));
   Outcome actual;
   try {
     if (go_to_number) {
@@ -365,14 +372,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   actual.messages = window.TakeMessages();
   actual.position = viewer.CurrentPos();
-  actual.fields = window.fields;
+  actual.fields = std::move(window.fields);
 
   if (!(actual == expected)) {
     std::fprintf(stderr,
                  "%s over %zu bytes from position %lld; text of %zu bytes, in questions %d, in "
                  "variants %d; number text of %zu bytes\n",
                  go_to_number ? "GoToNumber" : "FindNext", c.base.size(),
-                 static_cast<long long>(before.position), c.text.size(), c.in_questions,
+                 static_cast<long long>(start_position), c.text.size(), c.in_questions,
                  c.in_variants, c.number.size());
     Print("library", actual);
     Print("reference", expected);

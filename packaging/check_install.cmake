@@ -2,7 +2,7 @@
 # the files a desktop program needs: exactly those, the icons of their stated sizes and each an
 # enlargement of the pixel-art icon with no pixel blurred, a valid menu entry that starts the
 # program on the file a file manager opens with it, and a file type that takes the bases' names
-# and no other .dat file.
+# and no other .dat file, shows the program's icon and has a Russian name.
 file(REMOVE_RECURSE "${STAGE}")
 set(ENV{DESTDIR} "${STAGE}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --config "${CONFIG}"
@@ -24,7 +24,7 @@ if(NOT found STREQUAL expected)
 endif()
 
 foreach(path IN LISTS found)
-  if(NOT path MATCHES "/([0-9]+)x([0-9]+)/apps/[^/]+\\.png$")
+  if(NOT path MATCHES "/([0-9]+)x([0-9]+)/(apps|mimetypes)/[^/]+\\.png$")
     continue()
   endif()
   set(size ${CMAKE_MATCH_1})
@@ -72,3 +72,36 @@ file(STRINGS "${STAGE}/${root}/${MIME}/globs2" globs REGEX "application/x-tivero
 if(NOT globs STREQUAL "40:application/x-tiveron-base:base?.dat")
   message(FATAL_ERROR "the bases' type takes the names ${globs}, not base?.dat alone")
 endif()
+
+# The icon a file manager shows for the type: the one the database names for it, else the one named
+# after the type. It must be the program's, in every size the program's icon comes in.
+set(type application/x-tiveron-base)
+string(REPLACE "/" "-" type_icon "${type}")
+if(EXISTS "${STAGE}/${root}/${MIME}/icons")
+  file(STRINGS "${STAGE}/${root}/${MIME}/icons" named REGEX "^${type}:")
+  if(named MATCHES "^${type}:(.+)$")
+    set(type_icon "${CMAKE_MATCH_1}")
+  endif()
+endif()
+list(FILTER found INCLUDE REGEX "/icons/hicolor/[0-9]+x[0-9]+/")
+set(program_icons "${found}")
+list(FILTER program_icons INCLUDE REGEX "/apps/tiveron-viewer\\.png$")
+set(type_icons "${found}")
+list(FILTER type_icons INCLUDE REGEX "/[a-z]+/${type_icon}\\.png$")
+list(TRANSFORM program_icons REPLACE "^.*/hicolor/([0-9x]+)/.*$" "\\1")
+list(TRANSFORM type_icons REPLACE "^.*/hicolor/([0-9x]+)/.*$" "\\1")
+if(NOT type_icons STREQUAL program_icons)
+  message(FATAL_ERROR "the bases' type shows the icon '${type_icon}', installed in the sizes "
+                      "'${type_icons}', not the program's icon in '${program_icons}'")
+endif()
+
+# The program speaks Russian whatever the locale, and its chooser names the type by the Russian
+# comment; file managers take the one of their own language, English where they find none.
+file(READ "${STAGE}/${root}/${MIME}/${type}.xml" described)
+foreach(comment IN ITEMS "<comment>Tiveron question database</comment>"
+                         "<comment xml:lang=\"ru\">База вопросов «Тиверон»</comment>")
+  string(FIND "${described}" "${comment}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the bases' type has no ${comment}:\n${described}")
+  endif()
+endforeach()

@@ -55,6 +55,12 @@ if command -v gio >/dev/null; then
   gio mime application/x-tiveron-base | grep -q 'tiveron-viewer\.desktop' ||
     fail "the bases are not opened with tiveron-viewer.desktop"
   echo "PASS: base1.dat is a base that the viewer opens, another .dat file is not"
+  # The first of the icons that a file manager looks for.
+  icon=$(gio info -a standard::icon "$root/samples/base1.dat" | sed -n 's/^ *standard::icon: //p')
+  icon=${icon%%,*}
+  printf '%s\n' "${files[@]}" | grep -q "/icons/hicolor/[0-9]*x[0-9]*/[a-z]*/$icon\.png$" ||
+    fail "base1.dat shows the icon '$icon', which the package does not bring"
+  echo "PASS: base1.dat shows the icon $icon, which the package brings"
 fi
 
 # A menu's launcher starts the command in the user's home, not in this tree, with the file.

@@ -15,8 +15,14 @@ namespace {
 
 // Records read by one block of the scan: about 256 KiB, the fastest of the sizes from 16 KiB up,
 // as every block costs a length query and a read call, and still small enough to stay in the
-// processor's cache while it is scanned.
+// processor's cache while it is scanned. The search's fuzz target builds this file with blocks of
+// a few records (fuzz/CMakeLists.txt), so that its small bases cross from block to block.
+#ifdef QUESTIONS_SCAN_BLOCK_RECORDS
+constexpr std::int64_t ScanBlockRecords = QUESTIONS_SCAN_BLOCK_RECORDS;
+#else
 constexpr std::int64_t ScanBlockRecords = 726;
+#endif
+static_assert(ScanBlockRecords > 0);
 
 // The match test on the decoded texts of one record, as the record reader gives them.
 bool TextsContain(const QuestionTexts& texts, std::string_view text, bool in_questions,

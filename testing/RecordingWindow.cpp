@@ -14,7 +14,7 @@ RecordingWindow::RecordingWindow()
 }
 
 void RecordingWindow::SetFieldText(Field field, std::string_view windows1251) {
-  fields[field] = std::string(windows1251);
+  fields[field].assign(windows1251);
   ++field_writes;
 }
 

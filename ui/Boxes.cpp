@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLayout>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -316,7 +317,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("tiveron-viewer"));
   setDesktopFileName(QStringLiteral("tiveron-viewer"));
   setWindowIcon(QIcon(look::Picture("icon")));
-  // The program speaks only Russian, so Qt does too, whatever the locale says.
+  // The program speaks only Russian, so Qt does too, whatever the locale says: its own texts, and
+  // the names of file types in the chooser, which Qt takes in the language of the default locale.
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
   if (qt_texts_.load(QStringLiteral("qt_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     installTranslator(&qt_texts_);
   }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -234,6 +235,31 @@ class MainWindowTest : public QObject, private WindowFixture {
     QTRY_COMPARE(boxes_->choosers_seen, 1);
     QTRY_VERIFY(rows > 0);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+  }
+
+  // Where the desktop knows the bases' type, the chooser's type column names it as the program
+  // speaks, in Russian, whatever the locale. packaging.ChooserNamesTheBasesTypeInRussian runs this
+  // under the C locale with the type built from packaging/.
+  void chooserNamesTheBasesTypeInRussian() {
+    if (!QMimeDatabase().mimeTypeForName(QStringLiteral("application/x-tiveron-base")).isValid()) {
+      QSKIP("the bases' type is not installed here");
+    }
+    Write("base1.dat", NumberedBase(2));
+    QString type;
+    boxes_->Then([&](QWidget* modal) {
+      QFileDialog* chooser = AsChooser(modal);
+      chooser->setDirectory(QString::fromStdString(dir_->path().string()));
+      auto* view = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+      QVERIFY(view != nullptr);
+      QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+      const QModelIndex cell = view->model()->index(0, 2, view->rootIndex());
+      QTRY_VERIFY(!cell.data().toString().isEmpty());
+      type = cell.data().toString();
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QTest::keyClick(&Main(), Qt::Key_F2);
+    QTRY_COMPARE(boxes_->choosers_seen, 1);
+    QCOMPARE(type, QStringLiteral("База вопросов «Тиверон»"));
   }
 
   void answerSwitch() {
