@@ -50,19 +50,42 @@ class TBox final : public QMessageBox {
   }
 
  protected:
+  // The box is centred by its last size at each of these moments, each needed where said:
+  // - when it is shown, before it is mapped, by the frame of another of the program's windows,
+  //   so that it comes up in the middle (all window managers);
+  // - when it has sized itself again once shown (QMessageBox lays itself out anew on showing);
+  // - when the window manager has moved it or made it active, a few times at most: once framed,
+  //   its own frame is known, which may differ from the guess (mutter's and marco's dialog
+  //   frames), and a window manager may place it itself while it takes it up, after what the
+  //   box asked, and let pass a request that comes meanwhile (KWin, now and then: in the
+  //   screen's corner).
   bool event(QEvent* event) override {
     const bool done = QMessageBox::event(event);
-    // QMessageBox sizes itself to its contents here and on showing.
-    if (event->type() == QEvent::LayoutRequest) {
-      FitCaption();
-    }
-    // A window manager may place the box itself while it takes it up, after what the box asked,
-    // and let pass a request that comes meanwhile (KWin, now and then: in the screen's corner).
-    // Once it has moved the box or made it active, the box asks again, a few times at most.
-    if ((event->type() == QEvent::WindowActivate ||
-         (event->type() == QEvent::Move && event->spontaneous())) &&
-        windowHandle() != nullptr && ++placings_ <= 5) {
-      QMetaObject::invokeMethod(this, &TBox::Centre, Qt::QueuedConnection);
+    switch (event->type()) {
+      case QEvent::LayoutRequest:
+        // QMessageBox sizes itself to its contents here and on showing.
+        FitCaption();
+        break;
+      case QEvent::Resize:
+        // The window manager may still confirm an earlier size after the box gave itself
+        // another: the box goes by the last size it gave itself.
+        if (!event->spontaneous()) {
+          size_ = static_cast<QResizeEvent*>(event)->size();
+          CentreSoon();
+        }
+        break;
+      case QEvent::Move:
+        if (event->spontaneous() && ++placings_ <= 5) {
+          CentreSoon();
+        }
+        break;
+      case QEvent::WindowActivate:
+        if (++placings_ <= 5) {
+          CentreSoon();
+        }
+        break;
+      default:
+        break;
     }
     return done;
   }
@@ -73,32 +96,8 @@ class TBox final : public QMessageBox {
     if (QWindow* window = windowHandle()) {
       placings_ = 0;
       desktop::AskForCloseBoxOnly(*window);
-      window->installEventFilter(this);
       Centre();
     }
-  }
-
-  void resizeEvent(QResizeEvent* event) override {
-    QMessageBox::resizeEvent(event);
-    // The box may size itself again once shown, and the window manager may still confirm an
-    // earlier size after that: the box is placed by the last size it gave itself, once the
-    // event at hand is done with.
-    if (!event->spontaneous()) {
-      size_ = event->size();
-      if (isVisible() && windowHandle() != nullptr) {
-        QMetaObject::invokeMethod(this, &TBox::Centre, Qt::QueuedConnection);
-      }
-    }
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    // Only a framed window knows its frame: the first placement may have guessed it.
-    if (event->type() == QEvent::Expose && watched == windowHandle() &&
-        windowHandle()->isExposed()) {
-      windowHandle()->removeEventFilter(this);
-      Centre();
-    }
-    return QMessageBox::eventFilter(watched, event);
   }
 
  private:
@@ -123,6 +122,13 @@ class TBox final : public QMessageBox {
   // this one. The box is placed by its own top-left corner, which every window manager keeps
   // where it is asked to; where a frame's corner is asked for, window managers differ in how
   // they read the frame.
+  // Once the event at hand is done with.
+  void CentreSoon() {
+    if (isVisible() && windowHandle() != nullptr) {
+      QMetaObject::invokeMethod(this, &TBox::Centre, Qt::QueuedConnection);
+    }
+  }
+
   void Centre() {
     const QMargins told = desktop::FrameExtents(*windowHandle());
     const QMargins frame = told.isNull() ? FrameOfAnyWindow() : told;
