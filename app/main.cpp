@@ -1,20 +1,24 @@
-#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Console.h"
 #include "app/Platform.h"
 #include "ui/Boxes.h"
+#include "ui/Desktop.h"
 #include "ui/Program.h"
 
 int main(int argc, char** argv) {
   // Before anything else, so that --help and a wrong command line need no display.
-  const command_line::Request request = command_line::Parse({argv + 1, argv + argc});
+  const std::vector<std::string> arguments = console::Arguments(argc, argv);
+  const command_line::Request request =
+      command_line::Parse(std::vector<std::string_view>(arguments.begin(), arguments.end()));
   if (request.action != command_line::Request::Action::Run) {
     const command_line::Reply reply = command_line::ReplyTo(request);
-    std::fputs(reply.out.c_str(), stdout);
-    std::fputs(reply.err.c_str(), stderr);
+    console::Show(reply);
     return reply.status;
   }
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -34,6 +38,6 @@ int main(int argc, char** argv) {
   char* qt_argv[] = {argv[0], nullptr};
   TApplication application(qt_argc, qt_argv);
   TWindows windows;
-  windows.Start(QFile::decodeName(request.file.c_str()));
+  windows.Start(desktop::FileNameFromBytes(request.file));
   return application.exec();
 }

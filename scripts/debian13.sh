@@ -38,7 +38,7 @@ if [ -z "$mirror" ]; then
   exit 1
 fi
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=JOBS,VIEWER_TIMES_FILE bash "$0" "$@"
+  exec sudo --preserve-env=JOBS,VIEWER_TIMES_FILE,VIEWER_WINDOWS bash "$0" "$@"
 fi
 
 # The mounts below `dir` that this mount namespace sees.
@@ -97,7 +97,8 @@ if [ "${1:-}" = "--in-namespace" ]; then
   cp /etc/resolv.conf "$system/etc/resolv.conf"
   # Nothing of this machine's session goes in (no DISPLAY, no bus): the system's own defaults.
   in_system=(chroot "$system" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin
-    HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 VIEWER_IN_DEBIAN13=1 JOBS="$jobs")
+    HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 VIEWER_IN_DEBIAN13=1 JOBS="$jobs"
+    VIEWER_WINDOWS="${VIEWER_WINDOWS:-on}")
 
   start=$SECONDS
   "${in_system[@]}" bash "$repo/scripts/deps.sh" &

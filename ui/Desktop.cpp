@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -297,6 +299,14 @@ InputEvent ReadInputEvent(const QByteArray& type, const void* message) {
       break;
   }
   return {};
+}
+
+std::string FileNameBytes(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+QString FileNameFromBytes(const std::string& bytes) {
+  return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
 }  // namespace desktop

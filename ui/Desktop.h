@@ -3,9 +3,11 @@
 #include <qwindowdefs.h>
 
 #include <QMargins>
+#include <string>
 
 class QByteArray;
 class QPoint;
+class QString;
 class QWidget;
 class QWindow;
 
@@ -75,5 +77,10 @@ struct InputEvent {
 // Reads an event given to a QAbstractNativeEventFilter, and keeps the server time of every event
 // that carries one for ShowActive.
 InputEvent ReadInputEvent(const QByteArray& type, const void* message);
+
+// A file name as the bytes that the file layer takes (questions::FileSystem): the system's own on
+// Linux, UTF-8 on Windows; and back.
+std::string FileNameBytes(const QString& path);
+QString FileNameFromBytes(const std::string& bytes);
 
 }  // namespace desktop

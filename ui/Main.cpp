@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -99,9 +98,7 @@ TMainForm::TMainForm(questions::FileSystem& fs) : QMainWindow(nullptr), viewer_(
   ConnectControls();
   FormCreate();
   drops_ = new BaseDrops(
-      [this](const QString& path) {
-        return !viewer_.RefusesToOpen(QFile::encodeName(path).toStdString());
-      },
+      [this](const QString& path) { return !viewer_.RefusesToOpen(desktop::FileNameBytes(path)); },
       [this](const QString& path) { OpenBase(path); }, this);
   TakeDrops(*this);
 }
@@ -276,7 +273,7 @@ void TMainForm::OpenBase(const QString& path) {
     }
   }
   RememberChoice(absolute, filter);
-  RunCommand([&] { viewer_.OpenFile(QFile::encodeName(absolute).toStdString()); });
+  RunCommand([&] { viewer_.OpenFile(desktop::FileNameBytes(absolute)); });
 }
 
 void TMainForm::TakeDrops(QWidget& window) {
@@ -430,7 +427,7 @@ std::optional<std::string> TMainForm::ExecuteOpenDialog() {
     }
   }
   RememberChoice(path, chosen_filter);
-  return QFile::encodeName(path).toStdString();
+  return desktop::FileNameBytes(path);
 }
 
 void TMainForm::RememberChoice(const QString& path, const QString& filter) {
