@@ -24,11 +24,12 @@ case "$codename" in
   *) packages+=(kglobalacceld) ;;
 esac
 # The Windows build (scripts/windows.sh), made on Debian 13: MinGW-w64, Wine to run its tests,
-# GoogleTest's source, and dpkg-source for Qt's source, which is downloaded here as well.
+# GoogleTest's source, dpkg-source for Qt's source, which is downloaded here as well, and NSIS for
+# the installer.
 windows=
 if [ "$codename" = trixie ] && [ "${VIEWER_WINDOWS:-on}" != off ]; then
   windows=1
-  packages+=(g++-mingw-w64-x86-64-posix wine fonts-wine googletest qt6-base-dev-tools dpkg-dev)
+  packages+=(g++-mingw-w64-x86-64-posix wine fonts-wine googletest qt6-base-dev-tools dpkg-dev nsis)
 fi
 fetch_windows() {
   [ -z "$windows" ] || bash "$(dirname "$0")/windows.sh" fetch

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build of the test command: Qt for 64-bit Windows, made from Debian's own qt6-base
 # source with MinGW-w64 and kept for the next run, then the viewer and its tests cross-built with
-# warnings as errors, and the tests of questions/ and app/ run under Wine through ctest.
+# warnings as errors, the tests of questions/ and app/ run under Wine through ctest, and the
+# portable folder, its .zip and the installer made (scripts/windows/package.sh) and the installer
+# tried under Wine (scripts/windows/installer_test.sh).
 #
 #   windows.sh fetch   downloads Qt's source (needs the network; scripts/deps.sh calls it)
 #   windows.sh         makes Qt when it is not made yet or its recipe changed, builds, tests
@@ -9,7 +11,8 @@
 # Qt is kept in /var/cache/tiveron-viewer/qt6-mingw: its source, its build and its installed
 # prefix, with a stamp that holds the recipe it was made with; a Qt made by another recipe, or
 # left unfinished, is made anew. Only what this script made there is ever removed. The build trees
-# are build/<prefix>windows and build/<prefix>windows-gtest; Wine's prefix lies in the first.
+# are build/<prefix>windows and build/<prefix>windows-gtest, Wine's prefixes lie in the first, and
+# the downloads in build/<prefix>windows-package.
 # JOBS sets how many jobs build at once.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -128,3 +131,9 @@ bash scripts/with-x11.sh bash -c '
   [ -d "$WINEPREFIX/drive_c" ] || timeout 300 wineboot -i >/dev/null 2>&1
   ctest --test-dir "$1" --output-on-failure -j "$2" --timeout 120
   timeout 60 wineserver -k || true' _ "$tree" "$jobs"
+
+# What a Windows user downloads, and its installer tried under Wine in prefixes of its own.
+bash scripts/windows/package.sh "$tree" "$qt/prefix" "$tree-package"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
+bash scripts/with-x11.sh bash scripts/windows/installer_test.sh \
+  "$tree-package/tiveron-viewer-$version-win64-setup.exe" samples/base1.dat "$tree/installer-test"

@@ -62,6 +62,10 @@ class ApplicationWindow final : public QObject, public QAbstractNativeEventFilte
     }
   }
 
+  // Takes the application window (and its button) away when the main window has gone. Qt ends
+  // the program when the last window that no other owns closes: this one, now.
+  void Close() { window_.close(); }
+
   bool Minimised() const { return window_.handle() != nullptr && IsIconic(Hwnd(window_)); }
 
   void Restore() {
@@ -120,14 +124,28 @@ class MainWindowWatch final : public QObject {
   using QObject::QObject;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show && event->type() != QEvent::Hide) {
+      return false;
+    }
+    auto* main = qobject_cast<QMainWindow*>(watched);
+    if (main == nullptr || !main->isWindow()) {
+      return false;
+    }
     if (event->type() == QEvent::Show) {
-      auto* main = qobject_cast<QMainWindow*>(watched);
-      if (main != nullptr && main->isWindow()) {
-        ApplicationWindow& application = ApplicationWindow::Instance();
-        application.Own(*main);
-        application.Show(main->windowIconText().isEmpty() ? main->windowTitle()
-                                                          : main->windowIconText());
-      }
+      ApplicationWindow& application = ApplicationWindow::Instance();
+      application.Own(*main);
+      application.Show(main->windowIconText().isEmpty() ? main->windowTitle()
+                                                        : main->windowIconText());
+    } else {
+      // Once the hiding (a close) is through, and unless the window came back meanwhile.
+      QMetaObject::invokeMethod(
+          this,
+          [window = QPointer<QMainWindow>(main)] {
+            if (window == nullptr || !window->isVisible()) {
+              ApplicationWindow::Instance().Close();
+            }
+          },
+          Qt::QueuedConnection);
     }
     return false;
   }
