@@ -129,8 +129,26 @@ chmod 700 "$XDG_RUNTIME_DIR"
 bash scripts/with-x11.sh bash -c '
   set -e
   [ -d "$WINEPREFIX/drive_c" ] || timeout 300 wineboot -i >/dev/null 2>&1
-  ctest --test-dir "$1" --output-on-failure -j "$2" --timeout 120
-  timeout 60 wineserver -k || true' _ "$tree" "$jobs"
+  # Wine keeps the windows itself, as Windows does, in a virtual desktop of its own; QtTest
+  # writes to standard error, which a program without a console otherwise does not have.
+  timeout 60 wine reg add "HKCU\\Software\\Wine\\Explorer" /v Desktop /d Tiveron /f >/dev/null
+  timeout 60 wine reg add "HKCU\\Software\\Wine\\Explorer\\Desktops" /v Tiveron /d 1280x1024 \
+    /f >/dev/null
+  timeout 60 wine reg add "HKCU\\Environment" /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null
+  timeout 60 wineserver -w
+  # One Wine session for all the tests, kept by a program that waits: a Wine server that ends
+  # between two tests, as it does a moment after its last program, drops the connection of one
+  # that starts just then. Wine'"'"'s own services start with this program and take its output,
+  # not that of a test, which ctest reads to its end.
+  timeout 900 wine cmd /c "ping -n 900 127.0.0.1" >/dev/null 2>&1 </dev/null &
+  keeper=$!
+  # The session is up (its services started) before the first test is timed.
+  timeout 300 wine cmd /c exit >/dev/null 2>&1 </dev/null
+  status=0
+  ctest --test-dir "$1" --output-on-failure -j "$2" --timeout 120 || status=$?
+  kill "$keeper" 2>/dev/null || true
+  timeout 60 wineserver -k || true
+  exit "$status"' _ "$tree" "$jobs"
 
 # What a Windows user downloads, and its installer tried under Wine in prefixes of its own.
 bash scripts/windows/package.sh "$tree" "$qt/prefix" "$tree-package"

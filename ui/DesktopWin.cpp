@@ -12,8 +12,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <QString>
 #include <QWidget>
 #include <QWindow>
+#include <vector>
 
 namespace desktop {
 namespace {
@@ -34,7 +36,7 @@ HWND Hwnd(const QWindow& window) {
 }
 
 // The window that owns the program's windows and has its task-bar button.
-class ApplicationWindow final : public QObject, public QAbstractNativeEventFilter {
+class ApplicationWindow final : public QObject {
  public:
   // The one of the application object, made when first needed and ending with it.
   static ApplicationWindow& Instance() {
@@ -45,12 +47,15 @@ class ApplicationWindow final : public QObject, public QAbstractNativeEventFilte
     return *instance;
   }
 
-  // Makes `window` one of the windows the application window owns, before it is shown.
+  // Makes `window` one of the windows the application window owns, before it is shown; its
+  // minimising minimises the application window instead.
   void Own(QWidget& window) {
     window.winId();
     if (window.windowHandle()->transientParent() != &window_) {
       window.windowHandle()->setTransientParent(&window_);
     }
+    SetWindowSubclass(Hwnd(*window.windowHandle()), &MinimiseTogether, 1,
+                      reinterpret_cast<DWORD_PTR>(this));
   }
 
   // Shows the application window (its task-bar button) with `caption`, once.
@@ -74,28 +79,21 @@ class ApplicationWindow final : public QObject, public QAbstractNativeEventFilte
     }
   }
 
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override {
-    if (type != "windows_generic_MSG" || window_.handle() == nullptr) {
-      return false;
-    }
-    const MSG* msg = static_cast<const MSG*>(message);
-    // A window of the program asked to be minimised: the application window is, and with it
-    // every window it owns.
-    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_MINIMIZE &&
-        msg->hwnd != Hwnd(window_) && GetWindow(msg->hwnd, GW_OWNER) == Hwnd(window_)) {
-      ShowWindow(Hwnd(window_), SW_MINIMIZE);
-      *result = 0;
-      return true;
-    }
-    return false;
-  }
-
  private:
   ApplicationWindow() : QObject(qApp) {
     window_.setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                      Qt::WindowMinimizeButtonHint);
     window_.setGeometry(0, 0, 0, 0);
-    qApp->installNativeEventFilter(this);
+    // Windows hides the windows an application window owns while it is minimised; Wine does so
+    // only for pop-ups. They are hidden and shown again here, unknown to Qt, which keeps them as
+    // on show, as Windows does.
+    QObject::connect(&window_, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+      if (state == Qt::WindowMinimized) {
+        HideOwned();
+      } else {
+        ShowOwned();
+      }
+    });
     // The application window takes the activation when its button is clicked; it hands it on to
     // the box on show, or else to the window that had it last.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
@@ -113,8 +111,43 @@ class ApplicationWindow final : public QObject, public QAbstractNativeEventFilte
     });
   }
 
+  static LRESULT CALLBACK MinimiseTogether(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                           UINT_PTR id, DWORD_PTR self) {
+    if (message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_MINIMIZE) {
+      ShowWindow(Hwnd(reinterpret_cast<ApplicationWindow*>(self)->window_), SW_MINIMIZE);
+      return 0;
+    }
+    if (message == WM_NCDESTROY) {
+      RemoveWindowSubclass(hwnd, &MinimiseTogether, id);
+    }
+    return DefSubclassProc(hwnd, message, wparam, lparam);
+  }
+
+  void HideOwned() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+      if (window->transientParent() == &window_ && window->handle() != nullptr &&
+          IsWindowVisible(Hwnd(*window))) {
+        ShowWindow(Hwnd(*window), SW_HIDE);
+        hidden_.push_back(window);
+      }
+    }
+  }
+
+  void ShowOwned() {
+    for (const QPointer<QWindow>& window : hidden_) {
+      if (window != nullptr && window->isVisible() && window->handle() != nullptr) {
+        ShowWindow(Hwnd(*window), SW_SHOWNOACTIVATE);
+      }
+    }
+    hidden_.clear();
+    if (last_active_ != nullptr && last_active_->isVisible()) {
+      last_active_->requestActivate();
+    }
+  }
+
   QWindow window_;
   QPointer<QWindow> last_active_;
+  std::vector<QPointer<QWindow>> hidden_;
 };
 
 // Makes the main window (the program's QMainWindow) owned by the application window before it is
