@@ -74,6 +74,27 @@ std::optional<POINT> VisiblePointOf(HWND window) {
   return std::nullopt;
 }
 
+// Where both windows are, and the point of `window` that VisiblePointOf finds.
+struct Places {
+  RECT one{};
+  RECT other{};
+  std::optional<POINT> point;
+
+  bool operator==(const Places& that) const {
+    return EqualRect(&one, &that.one) && EqualRect(&other, &that.other) &&
+           point.has_value() == that.point.has_value() &&
+           (!point || (point->x == that.point->x && point->y == that.point->y));
+  }
+};
+
+Places PlacesOf(HWND window, HWND other) {
+  Places places;
+  GetWindowRect(window, &places.one);
+  GetWindowRect(other, &places.other);
+  places.point = VisiblePointOf(window);
+  return places;
+}
+
 // A click of the left button at `point` of the screen, as the mouse gives it.
 void ClickAt(POINT point) {
   const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
@@ -131,15 +152,27 @@ class WindowsDesktopTest : public QObject {
     const HWND find = Hwnd(windows_->FFind());
     QTRY_VERIFY_WITH_TIMEOUT(GetForegroundWindow() == find, Patience);
     QVERIFY(Above(find, main));
-    const std::optional<POINT> on_main = VisiblePointOf(main);
+    // A window may still be moving to the place the program asked for: the point is taken once
+    // both windows stay where they are from one look to the next.
+    Places seen;
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(main, find, seen), Patience);
+    const std::optional<POINT> on_main = seen.point;
     QVERIFY2(on_main.has_value(), "the search window covers the whole main window");
     ClickAt(*on_main);
     QTRY_VERIFY_WITH_TIMEOUT(GetForegroundWindow() == main, Patience);
     QTRY_VERIFY_WITH_TIMEOUT(Above(main, find), Patience);
-    const std::optional<POINT> on_find = VisiblePointOf(find);
+    seen = Places();
+    QTRY_VERIFY_WITH_TIMEOUT(Settled(find, main, seen), Patience);
+    const std::optional<POINT> on_find = seen.point;
     QVERIFY2(on_find.has_value(), "the main window covers the whole search window");
     ClickAt(*on_find);
-    QTRY_VERIFY_WITH_TIMEOUT(GetForegroundWindow() == find, Patience);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        GetForegroundWindow() == find,
+        qPrintable(QString("clicked at %1,%2; the foreground is \"%3\"")
+                       .arg(on_find->x)
+                       .arg(on_find->y)
+                       .arg(QString::fromStdWString(Title(GetForegroundWindow())))),
+        Patience);
     QTRY_VERIFY_WITH_TIMEOUT(Above(find, main), Patience);
   }
 
@@ -191,7 +224,7 @@ class WindowsDesktopTest : public QObject {
     // The box is centred with the frame it is guessed to get before Windows has framed it, and
     // its frame comes out thinner than the guess: it stands 2 pixels too low. To be mended in
     // Boxes.cpp (centre again once the box's own frame is known, on the work area).
-    QEXPECT_FAIL("", "centred with a guessed frame, 2 pixels too low under Wine 8", Continue);
+    QEXPECT_FAIL("", "centred with a guessed frame: 2 pixels too low under Wine", Continue);
     QVERIFY2(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)) <= 2,
              qPrintable(QString("box %1..%2, work area %3..%4")
                             .arg(frame.top)
@@ -220,6 +253,14 @@ class WindowsDesktopTest : public QObject {
   }
 
  private:
+  // Whether the places of `window` and `other` are those of the last look, kept in `last`.
+  static bool Settled(HWND window, HWND other, Places& last) {
+    const Places now = PlacesOf(window, other);
+    const bool same = now.point.has_value() && now == last;
+    last = now;
+    return same;
+  }
+
   void ShowAll() {
     windows_->MainForm.HelpAbout();
     windows_->MainForm.FindBtnClick();
