@@ -1,8 +1,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Console.h"
 #include "app/Platform.h"
 #include "app/SystemDisplays.h"
 #include "ui/Boxes.h"
@@ -10,11 +13,12 @@
 
 int main(int argc, char** argv) {
   // Before anything else, so that --help and a wrong command line need no display.
-  const command_line::Request request = command_line::Parse({argv + 1, argv + argc});
+  const std::vector<std::string> arguments = console::Arguments(argc, argv);
+  const command_line::Request request =
+      command_line::Parse(std::vector<std::string_view>(arguments.begin(), arguments.end()));
   if (request.action != command_line::Request::Action::Run) {
     const command_line::Reply reply = command_line::ReplyTo(request);
-    std::fputs(reply.out.c_str(), stdout);
-    std::fputs(reply.err.c_str(), stderr);
+    console::Show(reply);
     return reply.status;
   }
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)

@@ -269,8 +269,7 @@ Faults ReadFaults(ByteReader& input, std::int64_t first, std::int64_t count) {
   for (int i = 0; i < spots; ++i) {
     const std::int64_t from = NearRecord(input, first + input.Next() % (count + 1));
     const std::int64_t size = input.Next() % 40 + 1;
-    faults.bad_spots.push_back(
-        {static_cast<off_t>(from), static_cast<off_t>(from + size), Errors[input.Next() % 4]});
+    faults.bad_spots.push_back({from, from + size, Errors[input.Next() % 4]});
   }
   if ((kind & 4) != 0) {
     faults.readable = NearRecord(input, first + input.Next() % (count + 1));
@@ -352,7 +351,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   window.TakeMessages();
   disk.bad_spots = c.faults.bad_spots;
-  disk.readable = static_cast<off_t>(c.faults.readable);
+  disk.readable = c.faults.readable;
   disk.fstat_error = c.faults.fstat_error;
 
   const std::int64_t start_position = viewer.CurrentPos();

@@ -1,12 +1,6 @@
 #include "questions/QuestionFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <limits>
 #include <string_view>
 
 namespace questions {
@@ -105,71 +99,23 @@ std::string EInOutError::TextFor(int code) {
 
 namespace {
 
-class PosixFileSystem final : public FileSystem {
- public:
-  int Open(const char* path, int flags) override { return ::open(path, flags); }
-  int Stat(const char* path, struct stat* st) override { return ::stat(path, st); }
-  int Fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
-  ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset) override {
-    return ::pread(fd, buf, count, offset);
-  }
-  int Close(int fd) override { return ::close(fd); }
-};
-
 bool HoldsNul(const std::string& path) {
   return path.find('\0') != std::string::npos;
-}
-
-bool FolderOfPathExists(FileSystem& fs, const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    return true;  // the current folder
-  }
-  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-  struct stat st {};
-  return fs.Stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The code a refused open is reported with, as the other platforms' file layer numbers it; -1 for
-// a refusal that keeps the system's own number.
-int OpenFailureCode(FileSystem& fs, int error, const std::string& path) {
-  switch (error) {
-    case ENOENT:
-      return FolderOfPathExists(fs, path) ? ErrFileNotFound : ErrInvalidFilename;
-    case ENOTDIR:
-      return ErrInvalidFilename;
-    case EMFILE:
-    case ENFILE:
-      return ErrTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-      return ErrAccessDenied;
-    case ENXIO:  // a socket, or a device without its driver
-    case ENODEV:
-    case EOPNOTSUPP:
-      return NamesSomethingElseThanAFile(fs, path) ? ErrAccessDenied : -1;
-    default:
-      return -1;
-  }
 }
 
 }  // namespace
 
 bool NamesSomethingElseThanAFile(FileSystem& fs, const std::string& path) {
-  struct stat st {};
-  return !HoldsNul(path) && fs.Stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
-FileSystem& FileSystem::Posix() {
-  static PosixFileSystem posix;
-  return posix;
+  FileStatus status;
+  return !HoldsNul(path) && fs.StatusOf(path, status) == 0 &&
+         status.kind != FileKind::RegularFile;
 }
 
 QuestionFile::QuestionFile(FileSystem& fs) : fs_(fs) {}
 
 QuestionFile::~QuestionFile() {
   if (IsOpen()) {
-    fs_.Close(fd_);
+    fs_.Close(file_);
   }
 }
 
@@ -178,25 +124,21 @@ void QuestionFile::Open(const std::string& path) {
   if (HoldsNul(path)) {
     throw EInOutError(ErrInvalidFilename);
   }
-  // O_NONBLOCK so that a FIFO with no writer cannot hold the program in open(); it has no effect
-  // on the regular files that are all this accepts.
-  const int fd = fs_.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    const int error = errno;
-    const int code = OpenFailureCode(fs_, error, path);
-    throw code < 0 ? EInOutError::FromSystem(error) : EInOutError(code);
+  FileSystem::Handle file = 0;
+  if (const int error = fs_.Open(path, file); error != 0) {
+    throw OpenFailure(fs_, error, path);
   }
-  struct stat st {};
-  if (fs_.Fstat(fd, &st) != 0) {
-    const int error = errno;
-    fs_.Close(fd);
+  FileStatus status;
+  if (const int error = fs_.Status(file, status); error != 0) {
+    fs_.Close(file);
     throw EInOutError::FromSystem(error);
   }
-  if (!S_ISREG(st.st_mode)) {
-    fs_.Close(fd);
+  if (status.kind != FileKind::RegularFile) {
+    fs_.Close(file);
     throw EInOutError(ErrAccessDenied);
   }
-  fd_ = fd;
+  file_ = file;
+  open_ = true;
   position_ = 0;
 }
 
@@ -204,10 +146,9 @@ void QuestionFile::Close() {
   if (!IsOpen()) {
     throw EInOutError(ErrFileNotOpen);
   }
-  const int fd = fd_;
-  fd_ = -1;  // the descriptor is gone whatever close() reports
-  if (fs_.Close(fd) != 0 && errno != EINTR) {
-    throw EInOutError::FromSystem(errno);
+  open_ = false;  // the file is released whatever the system reports
+  if (const int error = fs_.Close(file_); error != 0) {
+    throw EInOutError::FromSystem(error);
   }
 }
 
@@ -215,11 +156,11 @@ std::int64_t QuestionFile::Length() {
   if (!IsOpen()) {
     throw EInOutError(ErrFileNotOpen);
   }
-  struct stat st {};
-  if (fs_.Fstat(fd_, &st) != 0) {
-    throw EInOutError::FromSystem(errno);
+  FileStatus status;
+  if (const int error = fs_.Status(file_, status); error != 0) {
+    throw EInOutError::FromSystem(error);
   }
-  return static_cast<std::int64_t>(st.st_size);
+  return status.size;
 }
 
 void QuestionFile::Seek(std::int64_t position) {
@@ -246,22 +187,15 @@ std::size_t QuestionFile::Read(std::span<char> into) {
   }
   std::size_t done = 0;
   while (done < into.size()) {
-    if (position_ > std::numeric_limits<off_t>::max()) {
-      break;
-    }
-    const ssize_t got =
-        fs_.Pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(position_));
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      throw EInOutError::FromSystem(errno);
+    std::size_t got = 0;
+    if (const int error = fs_.ReadAt(file_, into.subspan(done), position_, got); error != 0) {
+      throw EInOutError::FromSystem(error);
     }
     if (got == 0) {
       break;
     }
-    done += static_cast<std::size_t>(got);
-    position_ += got;
+    done += got;
+    position_ += static_cast<std::int64_t>(got);
   }
   return done;
 }

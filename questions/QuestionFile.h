@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +7,6 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-
-struct stat;
 
 namespace questions {
 
@@ -71,8 +67,10 @@ struct RecordSpec {
 // its texts (the question without its trailing spaces, the variants with their filling).
 std::string EncodeRecord(const RecordSpec& spec);
 
-// Failure codes of the file layer itself. A failure the operating system reports keeps the
-// system's own errno instead, which is a different kind of code (see EInOutError).
+// Failure codes of the file layer itself. They are Windows' own error numbers, which the file
+// layer on Windows reports as they come; on other systems it maps its errors for the same causes
+// onto them. A failure the system reports otherwise keeps the system's own number instead (errno,
+// or Windows' GetLastError()), which is a different kind of code (see EInOutError).
 inline constexpr int ErrFileNotFound = 2;
 inline constexpr int ErrInvalidFilename = 3;
 inline constexpr int ErrTooManyOpenFiles = 4;
@@ -85,19 +83,19 @@ inline constexpr int ErrNegativeSeek = 131;
 
 // A failed operation of the file layer. what() is the English text shown to the user. It is either
 // a failure of the file layer itself, with one of the Err* codes, or one that the operating system
-// reported, with its errno. The numbers overlap (EIO is 5 on Linux, like ErrAccessDenied), so each
-// kind has its own accessor, and the other one is empty.
+// reported, with its own number. The numbers overlap (EIO is 5 on Linux, like ErrAccessDenied), so
+// each kind has its own accessor, and the other one is empty.
 class EInOutError : public std::runtime_error {
  public:
   // A failure of the file layer itself, with the text of its code.
   explicit EInOutError(int code);
-  // A failure the operating system reported as `error` (an errno value): "I/O error <error>",
-  // whatever the number.
+  // A failure the operating system reported as `error` (errno, or GetLastError() on Windows):
+  // "I/O error <error>", whatever the number.
   static EInOutError FromSystem(int error);
 
   // The file layer's code, or nothing for a failure the system reported.
   std::optional<int> FileLayerCode() const noexcept;
-  // The system's errno, or nothing for a failure of the file layer itself.
+  // The system's number, or nothing for a failure of the file layer itself.
   std::optional<int> SystemError() const noexcept;
 
   // "File not found" for 2, ..., "I/O error <code>" for a code without a text of its own.
@@ -110,24 +108,50 @@ class EInOutError : public std::runtime_error {
   int code_;
 };
 
-// The operating-system calls under QuestionFile, POSIX-shaped: each returns -1 and sets errno on
-// failure. Tests replace it to make a call fail at a chosen moment.
+// What a path or an open file is, as far as the file layer cares.
+enum class FileKind { RegularFile, Folder, Other };
+
+struct FileStatus {
+  FileKind kind = FileKind::Other;
+  std::int64_t size = 0;  // in bytes; meaningful for a regular file
+};
+
+// The operating-system calls under QuestionFile. Each returns 0 when it succeeds, and otherwise
+// the system's own number of the failure: errno on POSIX systems, GetLastError() on Windows.
+// Paths are UTF-8 on Windows and the system's bytes elsewhere. Tests replace it to make a call fail
+// at a chosen moment.
 class FileSystem {
  public:
+  // An open file: a descriptor, or the bits of a Windows HANDLE.
+  using Handle = std::intptr_t;
+
   FileSystem() = default;
   FileSystem(const FileSystem&) = delete;
   FileSystem& operator=(const FileSystem&) = delete;
   virtual ~FileSystem() = default;
 
-  virtual int Open(const char* path, int flags) = 0;
-  virtual int Stat(const char* path, struct stat* st) = 0;
-  virtual int Fstat(int fd, struct stat* st) = 0;
-  virtual ssize_t Pread(int fd, void* buf, std::size_t count, off_t offset) = 0;
-  virtual int Close(int fd) = 0;
+  // Opens the existing file at `path` for reading only, letting other programs read, write and
+  // delete it meanwhile; nothing is created, and the call does not wait (for a FIFO's writer).
+  virtual int Open(const std::string& path, Handle& file) = 0;
+  // What `path` names, without opening it.
+  virtual int StatusOf(const std::string& path, FileStatus& status) = 0;
+  // What the open `file` is, and its current length.
+  virtual int Status(Handle file, FileStatus& status) = 0;
+  // Reads up to into.size() bytes of `file` from byte `offset` on; `got` is how many were read,
+  // 0 at or past the end. `offset` is not negative.
+  virtual int ReadAt(Handle file, std::span<char> into, std::int64_t offset, std::size_t& got) = 0;
+  // Releases `file`; it is released also when the system reports a failure.
+  virtual int Close(Handle file) = 0;
 
-  // The real calls. Lives for the whole program.
-  static FileSystem& Posix();
+  // The real calls of the system the program runs on. Lives for the whole program.
+  static FileSystem& Native();
 };
+
+// The failure a refused open of `path` is reported with, given the system's number `error` for the
+// refusal: one of the file layer's codes for a missing file (2), a missing folder on the path (3),
+// too many open files (4) and a refused access (5), also for anything but a regular file; the
+// system's own number for any other. May ask `fs` about the path.
+EInOutError OpenFailure(FileSystem& fs, int error, const std::string& path);
 
 // Whether `path` names something that exists and is not a regular file (a folder, a FIFO, a
 // socket, a device): what QuestionFile::Open refuses, whatever the permissions say. A path that
@@ -141,7 +165,7 @@ bool NamesSomethingElseThanAFile(FileSystem& fs, const std::string& path);
 class QuestionFile {
  public:
   // `fs` must outlive the object.
-  explicit QuestionFile(FileSystem& fs = FileSystem::Posix());
+  explicit QuestionFile(FileSystem& fs = FileSystem::Native());
   QuestionFile(const QuestionFile&) = delete;
   QuestionFile& operator=(const QuestionFile&) = delete;
   ~QuestionFile();
@@ -154,7 +178,7 @@ class QuestionFile {
   void Open(const std::string& path);
   // Releases the file; it is closed afterwards even when the system reports an error.
   void Close();
-  bool IsOpen() const noexcept { return fd_ >= 0; }
+  bool IsOpen() const noexcept { return open_; }
 
   // The current length of the file in bytes.
   std::int64_t Length();
@@ -169,7 +193,8 @@ class QuestionFile {
 
  private:
   FileSystem& fs_;
-  int fd_ = -1;
+  FileSystem::Handle file_ = 0;
+  bool open_ = false;
   std::int64_t position_ = 0;
 };
 

@@ -68,7 +68,7 @@ class ViewerWindow {
 class ViewerState {
  public:
   // `window` and `fs` must outlive the state.
-  explicit ViewerState(ViewerWindow& window, FileSystem& fs = FileSystem::Posix());
+  explicit ViewerState(ViewerWindow& window, FileSystem& fs = FileSystem::Native());
   ViewerState(const ViewerState&) = delete;
   ViewerState& operator=(const ViewerState&) = delete;
 

@@ -13,6 +13,11 @@
 # cannot meet the ones of this machine. Everything the run started is stopped and everything it
 # mounted is unmounted when it ends, also when it fails or is interrupted. One run at a time uses
 # the system; another waits.
+#
+#   debian13.sh                  the test command, in the system
+#   debian13.sh --run CMD [ARG]  the packages (scripts/deps.sh), then CMD alone, in the system
+#                                and without the network, at the repository's root (for instance
+#                                --run bash scripts/windows.sh)
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,7 +43,13 @@ if [ -z "$mirror" ]; then
   exit 1
 fi
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=JOBS,VIEWER_TIMES_FILE bash "$0" "$@"
+  exec sudo --preserve-env=JOBS,VIEWER_TIMES_FILE,VIEWER_WINDOWS bash "$0" "$@"
+fi
+run=()
+if [ "${1:-}" = "--run" ]; then
+  shift
+  [ $# -gt 0 ] || { echo "debian13: --run needs a command" >&2; exit 2; }
+  run=("$@")
 fi
 
 # The mounts below `dir` that this mount namespace sees.
@@ -65,6 +76,8 @@ took() {
 if [ "${1:-}" = "--in-namespace" ]; then
   # In a mount namespace of this run's own: bind what the system needs, run, unbind.
   jobs=$2
+  shift 2
+  command=("$@")
   cleanup() {
     local pids pass
     trap - EXIT INT TERM
@@ -97,7 +110,8 @@ if [ "${1:-}" = "--in-namespace" ]; then
   cp /etc/resolv.conf "$system/etc/resolv.conf"
   # Nothing of this machine's session goes in (no DISPLAY, no bus): the system's own defaults.
   in_system=(chroot "$system" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin
-    HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 VIEWER_IN_DEBIAN13=1 JOBS="$jobs")
+    HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 VIEWER_IN_DEBIAN13=1 JOBS="$jobs"
+    VIEWER_WINDOWS="${VIEWER_WINDOWS:-on}")
 
   start=$SECONDS
   "${in_system[@]}" bash "$repo/scripts/deps.sh" &
@@ -105,10 +119,12 @@ if [ "${1:-}" = "--in-namespace" ]; then
   wait "$run_pid"
   took "packages, with the network (scripts/deps.sh)" $((SECONDS - start))
 
-  # The test command, without the network (and so with displays of its own); it reports the
-  # time of each of its parts itself.
+  # The test command, or the one command asked for, without the network (and so with displays
+  # of its own); the test command reports the time of each of its parts itself.
+  [ ${#command[@]} -gt 0 ] || command=(bash "$repo/scripts/test.sh")
   unshare --net --fork --kill-child=TERM "${in_system[@]}" VIEWER_BUILD_PREFIX=debian13- \
-    VIEWER_TIMES_FILE="$times" VIEWER_RUN_LABEL="Debian 13" bash "$repo/scripts/test.sh" &
+    VIEWER_TIMES_FILE="$times" VIEWER_RUN_LABEL="Debian 13" \
+    sh -c 'cd "$0" && exec "$@"' "$repo" "${command[@]}" &
   run_pid=$!
   wait "$run_pid"
   run_pid=
@@ -159,7 +175,7 @@ stop() {
   exit "$1"
 }
 unshare --mount --propagation private --fork --kill-child=TERM \
-  bash "$repo/scripts/debian13.sh" --in-namespace "${JOBS:-$(nproc)}" &
+  bash "$repo/scripts/debian13.sh" --in-namespace "${JOBS:-$(nproc)}" "${run[@]}" &
 run_pid=$!
 trap 'stop 130' INT
 trap 'stop 143' TERM

@@ -23,6 +23,17 @@ case "$codename" in
   # KWin 6 takes its shortcuts (Alt+F4 among them) from this daemon, which Plasma starts.
   *) packages+=(kglobalacceld) ;;
 esac
+# The Windows build (scripts/windows.sh), made on Debian 13: MinGW-w64, Wine to run its tests,
+# GoogleTest's source, dpkg-source for Qt's source, which is downloaded here as well, and NSIS for
+# the installer.
+windows=
+if [ "$codename" = trixie ] && [ "${VIEWER_WINDOWS:-on}" != off ]; then
+  windows=1
+  packages+=(g++-mingw-w64-x86-64-posix wine fonts-wine googletest qt6-base-dev-tools dpkg-dev nsis)
+fi
+fetch_windows() {
+  [ -z "$windows" ] || bash "$(dirname "$0")/windows.sh" fetch
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,7 +41,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  fetch_windows
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
 sudo=()
@@ -38,3 +52,4 @@ sudo=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fetch_windows

@@ -5,7 +5,8 @@
 # under each other window manager that scripts/with-x11.sh lists. On Debian 12 it then does all of
 # that once more in a Debian 13 system (scripts/debian13.sh), unless VIEWER_DEBIAN13=off. It says
 # how long each part took. JOBS sets how many jobs build and test at once (all processors unless
-# set).
+# set). On Debian 13 it then makes the Windows build and runs its tests under Wine
+# (scripts/windows.sh), unless VIEWER_WINDOWS=off.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -62,6 +63,12 @@ for wm in $(bash scripts/with-x11.sh --list); do
   part "window tests under $wm" bash scripts/with-x11.sh --wm "$wm" \
     ctest --test-dir "$release" -L window --output-on-failure
 done
+
+# The Windows build and its tests under Wine, made on Debian 13 (directly, or in the Debian 13
+# system of a run on Debian 12), unless VIEWER_WINDOWS=off.
+if [ "$codename" = trixie ] && [ "${VIEWER_WINDOWS:-on}" != off ]; then
+  part "Windows build and its tests under Wine" env JOBS="$jobs" bash scripts/windows.sh
+fi
 
 if [ "$codename" = bookworm ] && [ -z "${VIEWER_IN_DEBIAN13:-}" ] &&
   [ "${VIEWER_DEBIAN13:-on}" != off ]; then

@@ -1,8 +1,7 @@
 #include "testing/Bases.h"
 
-#include <stdlib.h>
-
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
@@ -34,11 +33,22 @@ std::string NumberedBase(int count, std::size_t tail) {
 }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "questions-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  // A name nobody else has: create_directory() reports whether it made the folder itself.
+  static std::mt19937_64 names{std::random_device{}()};
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate = temp / ("questions-" + std::to_string(names()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) {
+      std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
+      path_ = std::move(candidate);
+      return;
+    }
+    if (error) {
+      throw std::system_error(error, "cannot make a folder in " + temp.string());
+    }
   }
-  path_ = pattern;
+  throw std::runtime_error("cannot make a folder of a new name in " + temp.string());
 }
 
 TempDir::~TempDir() {

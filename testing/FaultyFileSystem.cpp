@@ -4,54 +4,50 @@
 
 namespace questions::testkit {
 
-int FaultyFileSystem::Open(const char* path, int flags) {
+int FaultyFileSystem::Open(const std::string& path, Handle& file) {
   if (open_error != 0) {
-    errno = open_error;
-    return -1;
+    return open_error;
   }
-  return Posix().Open(path, flags);
+  return Native().Open(path, file);
 }
 
-int FaultyFileSystem::Stat(const char* path, struct stat* st) {
-  return Posix().Stat(path, st);
+int FaultyFileSystem::StatusOf(const std::string& path, FileStatus& status) {
+  return Native().StatusOf(path, status);
 }
 
-int FaultyFileSystem::Fstat(int fd, struct stat* st) {
+int FaultyFileSystem::Status(Handle file, FileStatus& status) {
   if (fstat_error != 0) {
-    errno = fstat_error;
-    return -1;
+    return fstat_error;
   }
-  return Posix().Fstat(fd, st);
+  return Native().Status(file, status);
 }
 
-ssize_t FaultyFileSystem::Pread(int fd, void* buf, std::size_t count, off_t offset) {
+int FaultyFileSystem::ReadAt(Handle file, std::span<char> into, std::int64_t offset,
+                             std::size_t& got) {
+  got = 0;
+  std::size_t count = into.size();
   if (readable >= 0) {
     if (offset >= readable) {
       return 0;
     }
     count = std::min<std::size_t>(count, static_cast<std::size_t>(readable - offset));
   }
-  const off_t end = offset + static_cast<off_t>(count);
+  const std::int64_t end = offset + static_cast<std::int64_t>(count);
   for (const BadSpot& spot : bad_spots) {
     if (spot.from >= end || spot.to <= offset) {
       continue;
     }
     if (spot.from <= offset) {
-      errno = spot.error;
-      return -1;
+      return spot.error;
     }
     count = std::min<std::size_t>(count, static_cast<std::size_t>(spot.from - offset));
   }
-  return Posix().Pread(fd, buf, count, offset);
+  return Native().ReadAt(file, into.first(count), offset, got);
 }
 
-int FaultyFileSystem::Close(int fd) {
-  const int result = Posix().Close(fd);
-  if (close_error != 0) {
-    errno = close_error;
-    return -1;
-  }
-  return result;
+int FaultyFileSystem::Close(Handle file) {
+  const int result = Native().Close(file);
+  return close_error != 0 ? close_error : result;
 }
 
 }  // namespace questions::testkit

@@ -3,9 +3,11 @@
 #include <qwindowdefs.h>
 
 #include <QMargins>
+#include <string>
 
 class QByteArray;
 class QPoint;
+class QString;
 class QWidget;
 class QWindow;
 

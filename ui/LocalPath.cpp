@@ -1,12 +1,39 @@
 #include "ui/LocalPath.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <filesystem>
 #include <system_error>
 
 namespace local_path {
+
+#ifdef _WIN32
+
+// Windows names files in UTF-16, which the bytes carry as UTF-8 to the file layer.
+QString ToText(std::string_view path) {
+  return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+std::string FromText(const QString& path) {
+  return path.toUtf8().toStdString();
+}
+
+std::string Absolute(std::string_view path) {
+  return FromText(QDir::cleanPath(QFileInfo(ToText(path)).absoluteFilePath()));
+}
+
+std::optional<std::string> FromUrl(const QUrl& url) {
+  const QString path = url.toLocalFile();
+  if (!QDir::isAbsolutePath(path) || path.contains(QChar(0))) {
+    return std::nullopt;
+  }
+  return FromText(path);
+}
+
+#else
 
 QString ToText(std::string_view path) {
   return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
@@ -39,5 +66,7 @@ std::optional<std::string> FromUrl(const QUrl& url) {
   }
   return bytes.toStdString();
 }
+
+#endif
 
 }  // namespace local_path

@@ -11,7 +11,7 @@ class QUrl;
 // (std::string), from the command line, a drop or the chooser to questions::FileSystem, so that a
 // name in any encoding (Windows-1251 bytes from an old archive) opens the file it names. These are
 // the one place where such a name meets Qt's text, and where the encoding of local file names is
-// decided.
+// decided: the system's own on Linux, UTF-8 of the UTF-16 names on Windows.
 namespace local_path {
 
 // The name as the desktop shows it (Qt's decoding of local file names): bytes that are no text in

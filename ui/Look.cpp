@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QWidget>
+
+#include "questions/Windows1251.h"
 
 namespace look {
 
@@ -138,19 +138,25 @@ QString FromUtf8(std::string_view text) {
 }
 
 QString FromWindows1251(std::string_view bytes) {
-  QStringDecoder decoder("windows-1251");
-  return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char byte : bytes) {
+    *out++ = QChar(questions::Windows1251ToUnicode(static_cast<unsigned char>(byte)));
+  }
+  return text;
 }
 
 std::optional<QByteArray> ToWindows1251(const QString& text) {
-  QStringEncoder encoder("windows-1251");
-  QByteArray bytes = encoder.encode(text);
-  // A character the code page has no place for comes out as a substitute; only a text that
-  // decodes back to itself is the user's text.
-  if (encoder.hasError() ||
-      FromWindows1251(
-          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) != text) {
-    return std::nullopt;
+  QByteArray bytes(text.size(), Qt::Uninitialized);
+  char* out = bytes.data();
+  for (const QChar c : text) {
+    // A surrogate is half of a character beyond the code page.
+    const std::optional<unsigned char> byte =
+        c.isSurrogate() ? std::nullopt : questions::UnicodeToWindows1251(c.unicode());
+    if (!byte) {
+      return std::nullopt;
+    }
+    *out++ = static_cast<char>(*byte);
   }
   return bytes;
 }

@@ -50,7 +50,7 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
 
  public:
   // `fs` must outlive the window.
-  explicit TMainForm(questions::FileSystem& fs = questions::FileSystem::Posix());
+  explicit TMainForm(questions::FileSystem& fs = questions::FileSystem::Native());
   ~TMainForm() override;
 
   // Where FindBtn and HelpAbout find the two other windows; `windows` must outlive this window's

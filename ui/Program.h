@@ -17,7 +17,7 @@
 class TWindows final : private OtherWindows {
  public:
   // `fs`, through which the question file is read, must outlive the windows.
-  explicit TWindows(questions::FileSystem& fs = questions::FileSystem::Posix());
+  explicit TWindows(questions::FileSystem& fs = questions::FileSystem::Native());
   ~TWindows();
 
   // Shows the main window; with a `path` (its bytes), then opens it (TMainForm::OpenBase) once the

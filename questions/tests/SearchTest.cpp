@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -359,9 +360,9 @@ void FindRecordByRecord(ViewerState& viewer, ViewerWindow& window, std::string_v
 struct DiskFaultCase {
   const char* name;
   std::vector<testkit::BadSpot> bad_spots;
-  off_t readable;      // reads end here; -1: they do not
-  bool in_questions;   // the text "needle" is in the question of record 6 only
-  std::string result;  // the number on show, the message, or the error's text
+  std::int64_t readable;  // reads end here; -1: they do not
+  bool in_questions;      // the text "needle" is in the question of record 6 only
+  std::string result;     // the number on show, the message, or the error's text
 };
 
 void PrintTo(const DiskFaultCase& c, std::ostream* os) {
@@ -369,8 +370,8 @@ void PrintTo(const DiskFaultCase& c, std::ostream* os) {
 }
 
 // Where byte `byte` of record `n` (from 1) lies in the file.
-constexpr off_t At(int n, int byte) {
-  return static_cast<off_t>((n - 1) * QuestionRecordSize + byte);
+constexpr std::int64_t At(int n, int byte) {
+  return static_cast<std::int64_t>((n - 1) * QuestionRecordSize + byte);
 }
 
 class FailingDiskTest : public SearchTest, public ::testing::WithParamInterface<DiskFaultCase> {

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -327,9 +329,11 @@ TEST_F(ViewerTest, OpeningAPathIsOpeningTheChoosersChoice) {
 
 TEST_F(ViewerTest, RefusesToOpenWhatIsNoFileAndNothingElse) {
   std::filesystem::create_directory(dir_ / "folder");
-  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   EXPECT_TRUE(viewer_.RefusesToOpen((dir_ / "folder").string()));
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   EXPECT_TRUE(viewer_.RefusesToOpen((dir_ / "fifo").string()));
+#endif
   EXPECT_TRUE(viewer_.RefusesToOpen("/"));
   // Whether these open is for the open to find out, and to tell.
   EXPECT_FALSE(viewer_.RefusesToOpen(Write("base.dat", NumberedBase(1))));

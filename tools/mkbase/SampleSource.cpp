@@ -1,14 +1,11 @@
 #include "tools/mkbase/SampleSource.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "questions/QuestionFile.h"
+#include "questions/Windows1251.h"
 
 namespace mkbase {
 
@@ -21,40 +18,6 @@ using questions::VariantFieldSize;
 constexpr std::string_view VariantPrefixes[VariantCount] = {"A: ", "B: ", "C: ", "D: "};
 constexpr std::string_view AnswerPrefix = "= ";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-
-class Windows1251Encoder {
- public:
-  Windows1251Encoder() : cd_(::iconv_open("CP1251", "UTF-8")) {
-    if (cd_ == Invalid()) {
-      throw std::system_error(errno, std::generic_category(),
-                              "cannot convert from UTF-8 to Windows-1251");
-    }
-  }
-  Windows1251Encoder(const Windows1251Encoder&) = delete;
-  Windows1251Encoder& operator=(const Windows1251Encoder&) = delete;
-  ~Windows1251Encoder() { ::iconv_close(cd_); }
-
-  // The converted text, or the offset in `utf8` of the first character that could not be.
-  std::variant<std::string, std::size_t> Encode(std::string_view utf8) {
-    // No character takes fewer bytes in Windows-1251 than in UTF-8.
-    std::string out(utf8.size(), '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t in_left = utf8.size();
-    char* to = out.data();
-    std::size_t to_left = out.size();
-    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    if (::iconv(cd_, &in, &in_left, &to, &to_left) == static_cast<std::size_t>(-1)) {
-      return static_cast<std::size_t>(in - utf8.data());
-    }
-    out.resize(out.size() - to_left);
-    return out;
-  }
-
- private:
-  static iconv_t Invalid() { return reinterpret_cast<iconv_t>(-1); }
-
-  iconv_t cd_;
-};
 
 // The character `text` starts with, when it starts with a well-formed UTF-8 sequence.
 std::optional<char32_t> DecodeUtf8(std::string_view text) {
@@ -93,6 +56,30 @@ std::optional<char32_t> DecodeUtf8(std::string_view text) {
     return std::nullopt;
   }
   return code;
+}
+
+// How many bytes UTF-8 takes for `code`.
+std::size_t Utf8Length(char32_t code) {
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+// `utf8` converted to Windows-1251, or the offset in `utf8` of the first character that could
+// not be: one the code page has no place for, or a byte that starts no well-formed sequence.
+std::variant<std::string, std::size_t> EncodeWindows1251(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const std::optional<char32_t> code = DecodeUtf8(utf8.substr(at));
+    const std::optional<unsigned char> byte =
+        code ? questions::UnicodeToWindows1251(*code) : std::nullopt;
+    if (!byte) {
+      return at;
+    }
+    out.push_back(static_cast<char>(*byte));
+    at += Utf8Length(*code);
+  }
+  return out;
 }
 
 std::string Hex(unsigned value, int digits) {
@@ -215,11 +202,11 @@ class Parser {
 
   std::optional<SourceError> Field(std::size_t at, std::string_view utf8, const std::string& name,
                                    std::size_t size, std::string& into) {
-    auto encoded = encoder_.Encode(utf8);
+    auto encoded = EncodeWindows1251(utf8);
     if (const auto* failed = std::get_if<std::size_t>(&encoded)) {
       const std::string_view rest = utf8.substr(*failed);
       if (const std::optional<char32_t> code = DecodeUtf8(rest)) {
-        const std::size_t length = *code < 0x80 ? 1 : *code < 0x800 ? 2 : *code < 0x10000 ? 3 : 4;
+        const std::size_t length = Utf8Length(*code);
         return ErrorAt(at, "\"" + std::string(rest.substr(0, length)) + "\" (U+" + Hex(*code, 4) +
                                ") in " + name + " has no Windows-1251 code");
       }
@@ -235,7 +222,6 @@ class Parser {
   }
 
   std::vector<std::string_view> lines_;
-  Windows1251Encoder encoder_;
 };
 
 }  // namespace

@@ -18,7 +18,7 @@
 class WindowFixture {
  protected:
   // From a test's init(): true once the main window is active and the program knows its place.
-  [[nodiscard]] bool StartProgram(questions::FileSystem& fs = questions::FileSystem::Posix());
+  [[nodiscard]] bool StartProgram(questions::FileSystem& fs = questions::FileSystem::Native());
   // The temporary folder and the watcher of a program that a test starts itself, from its init().
   void PrepareProgram();
   // Starts the program as with `path` (its bytes) on its command line, after PrepareProgram(), and
