@@ -139,19 +139,21 @@ class AccessibilityTest : public QObject, private WindowFixture {
   // a new listener a little later.
   void StartListening() {
     listener_ = std::make_unique<BusListener>();
-    QTRY_VERIFY(listener_->Ready());
+    // The accessibility bus of a new session starts when first asked for.
+    QTRY_VERIFY_WITH_TIMEOUT(listener_->Ready(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30000);
     QWidget probe;
     probe.setWindowTitle(QStringLiteral("probe"));
     probe.resize(80, 40);
     probe.show();
     QVERIFY(QTest::qWaitForWindowExposed(&probe));
     const QString hello = QStringLiteral("Проверка связи");
-    QTRY_VERIFY2(
+    QTRY_VERIFY2_WITH_TIMEOUT(
         [&] {
           accessibility::Announce(probe, hello);
           return listener_->Heard(hello);
         }(),
-        listener_->Log());
+        listener_->Log(), 30000);
     probe.hide();
     listener_->Forget();
   }

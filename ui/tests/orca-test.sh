@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# What the screen reader Orca says of the viewer, as a blind user hears it: Orca and the viewer run
+# in the X session given by DISPLAY, on a session bus of their own, and speech-dispatcher writes
+# what Orca speaks into a text file instead of a sound device. Keys are typed as a person types
+# them (XTEST). Checks what is heard at start, without and with a base, after "Следующий вопрос",
+# after "Ответ", after F1, and for a message box.
+#
+#   orca-test.sh VIEWER BASE
+#
+# BASE is the sample base whose first question is "Какая река самая длинная в Европе?" and whose
+# second is "Какой город является столицей Австралии?". Exits with 77 (skipped) when Orca or
+# speech-dispatcher is missing or Orca does not start, with one line that says so.
+set -euo pipefail
+viewer=${1:?usage: orca-test.sh VIEWER BASE}
+base=${2:?usage: orca-test.sh VIEWER BASE}
+
+if [ -z "${VIEWER_ORCA_BUS:-}" ]; then
+  # The accessibility bus starts with the session bus, and ends with it: no other test's.
+  exec env VIEWER_ORCA_BUS=1 dbus-run-session -- bash "$0" "$@"
+fi
+
+skip() {
+  echo "SKIP: orca-test: $*; 'sudo bash scripts/deps.sh' installs Orca and speech-dispatcher" >&2
+  exit 77
+}
+for tool in orca speech-dispatcher script xdotool; do
+  command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+generic=
+for generic in /usr/lib/speech-dispatcher-modules/sd_generic \
+  /usr/lib/*/speech-dispatcher-modules/sd_generic ""; do
+  [ -z "$generic" ] || [ -x "$generic" ] && break
+done
+[ -n "$generic" ] || skip "speech-dispatcher's generic module is missing"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+speech=$work/speech.txt
+: >"$speech"
+# speech-dispatcher with one output module, which writes each text it is given as a line. It wants
+# a sound device all the same: ALSA's null device, since without one the module hangs.
+mkdir -p "$work/speechd/modules" "$work/home/.config" "$work/home/.local/share"
+cat >"$work/speechd/speechd.conf" <<EOF
+LogLevel 3
+LogDir "$work"
+AudioOutputMethod "alsa"
+AudioALSADevice "default"
+AddModule "textlog" "$generic" "textlog.conf"
+DefaultModule "textlog"
+DefaultLanguage "ru"
+EOF
+cat >"$work/speechd/modules/textlog.conf" <<EOF
+GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $speech"
+GenericLanguage "ru" "ru" "utf-8"
+GenericLanguage "en" "en" "utf-8"
+AddVoice "ru" "MALE1" "ru"
+AddVoice "en" "MALE1" "en"
+EOF
+printf 'pcm.!default { type null }\n' >"$work/asound.conf"
+export ALSA_CONFIG_PATH=$work/asound.conf
+export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export QT_QPA_PLATFORM=xcb
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+
+speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" >"$work/speechd.out" 2>&1 &
+pids+=($!)
+
+# What Orca said, and its own record of it, when a check fails.
+report() {
+  echo "orca-test: $1; Orca said:" >&2
+  sed 's/^/  | /' "$speech" >&2
+  echo "orca-test: the end of Orca's debug output:" >&2
+  tail -n 60 "$work/orca-debug.txt" 2>/dev/null | cut -c1-200 >&2 || true
+  exit 1
+}
+# Waits, at most `seconds`, until Orca has said something that matches the extended regular
+# expression `pattern` since the line `from`.
+said_since=0
+hear() {
+  local pattern=$1 seconds=${2:-20}
+  for _ in $(seq 1 $((seconds * 10))); do
+    if tail -n +$((said_since + 1)) "$speech" | tr '\n' ' ' | grep -Eq -- "$pattern"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  report "not heard within $seconds s: $pattern"
+}
+# From now on, only what Orca says next counts.
+next_words() { said_since=$(wc -l <"$speech"); }
+keys() { xdotool key --delay 250 "$@"; }
+
+# Orca writes its debug output as it goes only on a terminal.
+script -qfec "exec orca --debug-file=$work/orca-debug.txt" /dev/null >"$work/orca.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 300); do
+  grep -q "Screen reader on" "$speech" && break
+  sleep 0.1
+done
+grep -q "Screen reader on" "$speech" || skip "Orca did not start within 30 s: $(tail -n 3 "$work/orca.out" | tr '\n' ' ')"
+
+# Without a base: the red "Файл не открыт!" is heard, and so is a message box whole.
+next_words
+"$viewer" >"$work/viewer1.out" 2>&1 &
+viewer_pid=$!
+pids+=("$viewer_pid")
+hear 'Программа просмотра вопросов игры "Тиверон" frame'
+hear 'Файл не открыт!'
+next_words
+keys Tab Tab Tab Tab Tab Tab Tab
+hear 'Следующий вопрос push button'
+next_words
+keys space
+hear 'Не открыт файл!!! Сначала откройте файл \(F2\)'
+hear 'OK push button'
+keys Return
+kill "$viewer_pid"
+wait "$viewer_pid" 2>/dev/null || true
+
+# With a base: the file label, the number and the question at start.
+next_words
+"$viewer" "$base" >"$work/viewer2.out" 2>&1 &
+viewer_pid=$!
+pids+=("$viewer_pid")
+hear "Файл - $(realpath "$base")"
+hear '(№|No) ?1\.? +Какая река самая длинная в Европе'
+# "Следующий вопрос": the next question's number and text, the focus staying on the button.
+next_words
+keys Tab Tab Tab Tab Tab Tab Tab
+hear 'Следующий вопрос push button'
+next_words
+keys space
+hear '(№|No) ?2\.? +Какой город является столицей Австралии'
+# "Ответ": the letter; again: that it is hidden.
+next_words
+keys shift+Tab
+hear 'Ответ push button'
+next_words
+keys space
+hear 'Правильный ответ: [ABCD]'
+next_words
+keys space
+hear 'Правильный ответ скрыт'
+# F1: the About window as a dialog, with its texts.
+next_words
+keys F1
+hear 'О программе dialog'
+hear 'Просмотр вопросов компьютерной игры Тиверон'
+hear 'Сайт: www\.tiveron\.example'
+hear 'E-mail: author@tiveron\.example'
+hear 'Игру "Тиверон" Вы можете скачать по адресу: games\.tiveron\.example'
+echo "orca-test: Orca said all that was expected"
