@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # What the screen reader Orca says of the viewer, as a blind user hears it: Orca and the viewer run
-# in the X session given by DISPLAY, on a session bus of their own, and speech-dispatcher writes
-# what Orca speaks into a text file instead of a sound device. Keys are typed as a person types
-# them (XTEST). Checks what is heard at start, without and with a base, after "Следующий вопрос",
-# after "Ответ", after F1, and for a message box.
+# in the X session given by DISPLAY, on its accessibility bus, and speech-dispatcher writes what
+# Orca speaks into a text file instead of a sound device. Keys are typed as a person types them
+# (XTEST). Checks what is heard at start, without and with a base, after "Следующий вопрос", after
+# "Ответ", after F1, and for a message box. Orca turns accessibility on for the whole session
+# (org.a11y.Status); the script turns it back to what it was when it ends.
 #
 #   orca-test.sh VIEWER BASE
 #
@@ -13,11 +14,6 @@
 set -euo pipefail
 viewer=${1:?usage: orca-test.sh VIEWER BASE}
 base=${2:?usage: orca-test.sh VIEWER BASE}
-
-if [ -z "${VIEWER_ORCA_BUS:-}" ]; then
-  # The accessibility bus starts with the session bus, and ends with it: no other test's.
-  exec env VIEWER_ORCA_BUS=1 dbus-run-session -- bash "$0" "$@"
-fi
 
 skip() {
   echo "SKIP: orca-test: $*; 'sudo bash scripts/deps.sh' installs Orca and speech-dispatcher" >&2
@@ -33,6 +29,16 @@ for generic in /usr/lib/speech-dispatcher-modules/sd_generic \
 done
 [ -n "$generic" ] || skip "speech-dispatcher's generic module is missing"
 
+# The session's accessibility switch, read (and its bus started, when nothing has yet) or set.
+a11y_status() {
+  local verb=$1 value=${2:-}
+  dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    "org.freedesktop.DBus.Properties.$verb" string:org.a11y.Status string:IsEnabled \
+    ${value:+variant:boolean:$value} 2>/dev/null
+}
+enabled_before=$(a11y_status Get | grep -o 'true\|false' || true)
+[ -n "$enabled_before" ] || skip "the session has no accessibility bus (at-spi2-core)"
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -41,6 +47,7 @@ cleanup() {
     kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
+  a11y_status Set "$enabled_before" >/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -85,7 +92,7 @@ report() {
   exit 1
 }
 # Waits, at most `seconds`, until Orca has said something that matches the extended regular
-# expression `pattern` since the line `from`.
+# expression `pattern` since the last next_words.
 said_since=0
 hear() {
   local pattern=$1 seconds=${2:-20}
