@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtGlobal>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleAnnouncementEvent>
+#endif
 
 namespace accessibility {
 
