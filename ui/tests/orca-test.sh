@@ -80,7 +80,8 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/ho
 export QT_QPA_PLATFORM=xcb
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
-speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" >"$work/speechd.out" 2>&1 &
+# The module is handed text in the locale's encoding: UTF-8 whatever the test's locale is.
+LC_ALL=C.UTF-8 speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" >"$work/speechd.out" 2>&1 &
 pids+=($!)
 
 # What Orca said, and its own record of it, when a check fails.
@@ -141,14 +142,15 @@ next_words
 viewer_pid=$!
 pids+=("$viewer_pid")
 hear "Файл - $(realpath "$base")"
-hear '(№|No) ?1\.? +Какая река самая длинная в Европе'
+# The number sign is read as the speech stack likes: "No", "номер", ...
+hear 'Вопрос[^0-9]{0,16}1[. ]+Какая река самая длинная в Европе'
 # "Следующий вопрос": the next question's number and text, the focus staying on the button.
 next_words
 keys Tab Tab Tab Tab Tab Tab Tab
 hear 'Следующий вопрос push button'
 next_words
 keys space
-hear '(№|No) ?2\.? +Какой город является столицей Австралии'
+hear 'Вопрос[^0-9]{0,16}2[. ]+Какой город является столицей Австралии'
 # "Ответ": the letter; again: that it is hidden.
 next_words
 keys shift+Tab
@@ -162,7 +164,7 @@ hear 'Правильный ответ скрыт'
 # F1: the About window as a dialog, with its texts.
 next_words
 keys F1
-hear 'О программе dialog'
+hear 'О программе[ .,]*dialog'
 hear 'Просмотр вопросов компьютерной игры Тиверон'
 hear 'Сайт: www\.tiveron\.example'
 hear 'E-mail: author@tiveron\.example'
