@@ -123,6 +123,7 @@ enum class Command {
   GoToNumber,
   ShowAnswer,
   HideAnswer,
+  NextWithAnswerShown,
 };
 
 }  // namespace
@@ -204,6 +205,12 @@ class AccessibilityTest : public QObject, private WindowFixture {
           ClickOn(Main().ShowAnswers);
         }
         break;
+      case Command::NextWithAnswerShown:
+        ClickOn(Main().ShowAnswers);
+        QTRY_VERIFY(listener_->Heard(QStringLiteral("Правильный ответ: A")));
+        listener_->Forget();
+        ClickOn(Main().Next);
+        break;
     }
   }
 
@@ -236,6 +243,9 @@ class AccessibilityTest : public QObject, private WindowFixture {
                                   << QString::fromUtf8("Правильный ответ: A") << "ShowAnswers";
     QTest::newRow("answer hidden") << true << Command::HideAnswer
                                    << QString::fromUtf8("Правильный ответ скрыт.") << "ShowAnswers";
+    QTest::newRow("next question with the answer on show")
+        << true << Command::NextWithAnswerShown
+        << Question(2) + QString::fromUtf8(" Правильный ответ: B") << "Next";
   }
   void eachCommandSpeaksWhatItShowed() {
     QFETCH(bool, withBase);
