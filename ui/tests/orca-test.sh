@@ -78,16 +78,20 @@ export ALSA_CONFIG_PATH=$work/asound.conf
 export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 export QT_QPA_PLATFORM=xcb
+# Orca picks the speech's language by the locale, and the module recodes the text for it: without
+# a locale (the Debian 13 system's tests) every Cyrillic letter came out as "?".
+export LC_ALL=C.UTF-8
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
-# The module is handed text in the locale's encoding: UTF-8 whatever the test's locale is.
-LC_ALL=C.UTF-8 speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" >"$work/speechd.out" 2>&1 &
+speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" >"$work/speechd.out" 2>&1 &
 pids+=($!)
 
 # What Orca said, and its own record of it, when a check fails.
 report() {
   echo "orca-test: $1; Orca said:" >&2
   sed 's/^/  | /' "$speech" >&2
+  echo "orca-test: speech-dispatcher's log:" >&2
+  tail -n 20 "$work"/speech-dispatcher.log "$work"/textlog.log 2>/dev/null | cut -c1-200 >&2 || true
   echo "orca-test: the end of Orca's debug output:" >&2
   tail -n 60 "$work/orca-debug.txt" 2>/dev/null | cut -c1-200 >&2 || true
   exit 1
