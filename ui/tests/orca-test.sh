@@ -70,6 +70,9 @@ cat >"$work/speechd/modules/textlog.conf" <<EOF
 GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $speech"
 GenericLanguage "ru" "ru" "utf-8"
 GenericLanguage "en" "en" "utf-8"
+GenericLanguage "en-US" "en-US" "utf-8"
+GenericLanguage "C" "C" "utf-8"
+GenericLanguage "c" "c" "utf-8"
 AddVoice "ru" "MALE1" "ru"
 AddVoice "en" "MALE1" "en"
 EOF
@@ -78,8 +81,9 @@ export ALSA_CONFIG_PATH=$work/asound.conf
 export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 export QT_QPA_PLATFORM=xcb
-# Orca picks the speech's language by the locale, and the module recodes the text for it: without
-# a locale (the Debian 13 system's tests) every Cyrillic letter came out as "?".
+# Orca picks the speech's language by the locale ("en" here, "C" in Debian 13), and the module
+# recodes the text for that language, to ISO-8859-1 for one it does not list: every Cyrillic letter
+# then came out as "?". So the locale is a UTF-8 one, and the module lists what it may be called.
 export LC_ALL=C.UTF-8
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
