@@ -135,11 +135,11 @@ hear 'Программа просмотра вопросов игры "Тиве�
 hear 'Файл не открыт!'
 next_words
 keys Tab Tab Tab Tab Tab Tab Tab
-hear 'Следующий вопрос push button'
+hear 'Следующий вопрос (push )?button'
 next_words
 keys space
 hear 'Не открыт файл!!! Сначала откройте файл \(F2\)'
-hear 'OK push button'
+hear 'OK (push )?button'
 keys Return
 kill "$viewer_pid"
 wait "$viewer_pid" 2>/dev/null || true
@@ -155,14 +155,14 @@ hear 'Вопрос[^0-9]{0,16}1[. ]+Какая река самая длинна�
 # "Следующий вопрос": the next question's number and text, the focus staying on the button.
 next_words
 keys Tab Tab Tab Tab Tab Tab Tab
-hear 'Следующий вопрос push button'
+hear 'Следующий вопрос (push )?button'
 next_words
 keys space
 hear 'Вопрос[^0-9]{0,16}2[. ]+Какой город является столицей Австралии'
 # "Ответ": the letter; again: that it is hidden.
 next_words
 keys shift+Tab
-hear 'Ответ push button'
+hear 'Ответ (push )?button'
 next_words
 keys space
 hear 'Правильный ответ: [ABCD]'
