@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev libxcb-xinput-dev
   xvfb xauth x11-utils xdotool dbus-daemon dbus-bin libglib2.0-bin
+  at-spi2-core libatspi2.0-dev orca speech-dispatcher
   openbox xfwm4 mutter kwin-x11 kwin-style-breeze
   marco mate-settings-daemon-common muffin cinnamon-settings-daemon
   weston xwayland qt6-wayland

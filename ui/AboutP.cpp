@@ -5,8 +5,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringList>
 #include <QToolButton>
+#include <initializer_list>
 
+#include "ui/Accessibility.h"
 #include "ui/Look.h"
 
 namespace {
@@ -58,6 +61,8 @@ TForm2::TForm2() : QWidget(nullptr) {
 TForm2::~TForm2() = default;
 
 void TForm2::CreateControls() {
+  // Screen readers take the window for a dialog: set before anything tells them of the window.
+  accessibility::SetWindowRole(*this, QAccessible::Dialog);
   setWindowTitle(QString::fromUtf8("О программе"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
@@ -81,6 +86,22 @@ void TForm2::CreateControls() {
   Label8 = NewLabel(this, "Игру \"Тиверон\" Вы можете скачать по адресу:", 8, 128,
                     look::MsSansSerif(11), look::Yellow);
   Label9 = NewAddress(this, "games.tiveron.example", 8, 144);
+  // Screen readers read the window's texts when it appears, from its description, since no
+  // control here takes the focus. Each address is labelled by the text before it, so that none of
+  // the texts is read on its own besides.
+  Label4->setBuddy(Label6);
+  Label5->setBuddy(Label7);
+  Label8->setBuddy(Label9);
+  const auto line = [](std::initializer_list<const QLabel*> labels) {
+    QStringList texts;
+    for (const QLabel* label : labels) {
+      texts << label->text().simplified();
+    }
+    return texts.join(u' ');
+  };
+  setAccessibleDescription(QStringList{line({Label1, Label2, Label3}), line({Label4, Label6}),
+                                       line({Label5, Label7}), line({Label8, Label9})}
+                               .join(QStringLiteral(". ")));
 
   SpeedButton1 = new FlatButton(this);
   SpeedButton1->setText(QString::fromUtf8("Всё"));

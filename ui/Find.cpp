@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "questions/Viewer.h"
+#include "ui/Accessibility.h"
 #include "ui/Boxes.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
@@ -44,7 +45,7 @@ void TFFind::CreateControls() {
   move(208, 228);
 
   Label1 = look::NewLabel(this, "Искать:", 8, 8, look::MsSansSerif(13));
-  F = new QLineEdit(this);
+  F = new accessibility::FieldEdit(this);
   F->setGeometry(64, 8, 465, 21);
   F->setAccessibleName(QString::fromUtf8("Искать"));
   Label1->setBuddy(F);

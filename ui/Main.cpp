@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTreeView>
 
+#include "ui/Accessibility.h"
 #include "ui/Boxes.h"
 #include "ui/Desktop.h"
 #include "ui/Drops.h"
@@ -31,7 +32,7 @@ constexpr int StatusLineHeight = 23;
 
 // A field the viewer writes to: read-only unless the user may type into it, on the button face.
 QLineEdit* NewEdit(QWidget* parent, const QRect& geometry, bool read_only, const char* name) {
-  auto* edit = new QLineEdit(parent);
+  auto* edit = new accessibility::FieldEdit(parent);
   edit->setGeometry(geometry);
   edit->setReadOnly(read_only);
   edit->setAccessibleName(QString::fromUtf8(name));
@@ -95,6 +96,7 @@ bool Lists(const QString& filter, const QString& name) {
 }  // namespace
 
 TMainForm::TMainForm(questions::FileSystem& fs) : QMainWindow(nullptr), viewer_(*this, fs) {
+  announcer_ = new accessibility::QuestionAnnouncer(*this);
   CreateControls();
   ConnectControls();
   FormCreate();
@@ -380,6 +382,7 @@ void TMainForm::SetFieldText(Field field, std::string_view windows1251) {
   QLineEdit* edit = FieldEdit(field);
   edit->setText(look::FromWindows1251(windows1251));
   edit->setCursorPosition(0);
+  announcer_->FieldChanged(field, edit->text());
 }
 
 void TMainForm::SetFileLabel(std::string_view caption, LabelColour colour) {
@@ -394,10 +397,12 @@ void TMainForm::SetFileLabel(std::string_view caption, LabelColour colour) {
   Label3->setText(look::OneLine(text));
   look::SetTextColour(Label3, colour == LabelColour::Red ? look::Red : QColor(Qt::black));
   Label3->adjustSize();
+  announcer_->FileLabelChanged(Label3->text());
 }
 
 void TMainForm::SetShowAnswersCaption(std::string_view caption) {
   ShowAnswers->setText(look::FromUtf8(caption));
+  announcer_->ShowAnswersCaptionChanged(caption);
 }
 
 void TMainForm::ShowMessage(std::string_view text) {

@@ -8,6 +8,9 @@
 #include "questions/Viewer.h"
 
 class BaseDrops;
+namespace accessibility {
+class QuestionAnnouncer;
+}
 class HintTracker;
 class QAction;
 class QFileDialog;
@@ -134,6 +137,8 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   HintTracker* hints_ = nullptr;
   BaseDrops* drops_ = nullptr;
   OtherWindows* other_windows_ = nullptr;
+  // Tells screen readers what the viewer's commands put on screen.
+  accessibility::QuestionAnnouncer* announcer_ = nullptr;
   // Whether the other windows were last told that this one is minimised.
   bool minimised_ = false;
   // What the chooser offers: the folder, file name and filter entry of the last successful choice;

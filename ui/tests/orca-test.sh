@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# What the screen reader Orca says of the viewer, as a blind user hears it: Orca and the viewer run
+# in the X session given by DISPLAY, on its accessibility bus, and speech-dispatcher writes what
+# Orca speaks into a text file instead of a sound device. Keys are typed as a person types them
+# (XTEST). Checks what is heard at start, without and with a base, after "Следующий вопрос", after
+# "Ответ", after F1, and for a message box. Orca turns accessibility on for the whole session
+# (org.a11y.Status); the script turns it back to what it was when it ends.
+#
+#   orca-test.sh VIEWER BASE
+#
+# BASE is the sample base whose first question is "Какая река самая длинная в Европе?" and whose
+# second is "Какой город является столицей Австралии?". Exits with 77 (skipped) when Orca or
+# speech-dispatcher is missing or Orca does not start, with one line that says so.
+set -euo pipefail
+viewer=${1:?usage: orca-test.sh VIEWER BASE}
+base=${2:?usage: orca-test.sh VIEWER BASE}
+
+skip() {
+  echo "SKIP: orca-test: $*; 'sudo bash scripts/deps.sh' installs Orca and speech-dispatcher" >&2
+  exit 77
+}
+for tool in orca speech-dispatcher script xdotool; do
+  command -v "$tool" >/dev/null || skip "$tool is missing"
+done
+generic=
+for generic in /usr/lib/speech-dispatcher-modules/sd_generic \
+  /usr/lib/*/speech-dispatcher-modules/sd_generic ""; do
+  [ -z "$generic" ] || [ -x "$generic" ] && break
+done
+[ -n "$generic" ] || skip "speech-dispatcher's generic module is missing"
+
+# The session's accessibility switch, read (and its bus started, when nothing has yet) or set.
+a11y_status() {
+  local verb=$1 value=${2:-}
+  dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    "org.freedesktop.DBus.Properties.$verb" string:org.a11y.Status string:IsEnabled \
+    ${value:+variant:boolean:$value} 2>/dev/null
+}
+enabled_before=$(a11y_status Get | grep -o 'true\|false' || true)
+[ -n "$enabled_before" ] || skip "the session has no accessibility bus (at-spi2-core)"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  a11y_status Set "$enabled_before" >/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+speech=$work/speech.txt
+: >"$speech"
+# speech-dispatcher with one output module, which writes each text it is given as a line. It wants
+# a sound device all the same: ALSA's null device, since without one the module hangs.
+mkdir -p "$work/speechd/modules" "$work/home/.config" "$work/home/.local/share"
+cat >"$work/speechd/speechd.conf" <<EOF
+LogLevel 3
+LogDir "$work"
+AudioOutputMethod "alsa"
+AudioALSADevice "default"
+AddModule "textlog" "$generic" "textlog.conf"
+DefaultModule "textlog"
+DefaultLanguage "ru"
+EOF
+cat >"$work/speechd/modules/textlog.conf" <<EOF
+GenericExecuteSynth "printf '%s\\\\n' \\'\$DATA\\' >> $speech"
+GenericLanguage "ru" "ru" "utf-8"
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "en-US" "en-US" "utf-8"
+GenericLanguage "C" "C" "utf-8"
+GenericLanguage "c" "c" "utf-8"
+AddVoice "ru" "MALE1" "ru"
+AddVoice "en" "MALE1" "en"
+EOF
+printf 'pcm.!default { type null }\n' >"$work/asound.conf"
+export ALSA_CONFIG_PATH=$work/asound.conf
+export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export QT_QPA_PLATFORM=xcb
+# Orca picks the speech's language by the locale ("en" here, "C" in Debian 13), and the module
+# recodes the text for that language, to ISO-8859-1 for one it does not list: every Cyrillic letter
+# then came out as "?". So the locale is a UTF-8 one, and the module lists what it may be called.
+export LC_ALL=C.UTF-8
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+
+speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" >"$work/speechd.out" 2>&1 &
+pids+=($!)
+
+# What Orca said, and its own record of it, when a check fails.
+report() {
+  echo "orca-test: $1; Orca said:" >&2
+  sed 's/^/  | /' "$speech" >&2
+  echo "orca-test: speech-dispatcher's log:" >&2
+  tail -n 20 "$work"/speech-dispatcher.log "$work"/textlog.log 2>/dev/null | cut -c1-200 >&2 || true
+  echo "orca-test: the end of Orca's debug output:" >&2
+  tail -n 60 "$work/orca-debug.txt" 2>/dev/null | cut -c1-200 >&2 || true
+  exit 1
+}
+# Waits, at most `seconds`, until Orca has said something that matches the extended regular
+# expression `pattern` since the last next_words.
+said_since=0
+hear() {
+  local pattern=$1 seconds=${2:-20}
+  for _ in $(seq 1 $((seconds * 10))); do
+    if tail -n +$((said_since + 1)) "$speech" | tr '\n' ' ' | grep -Eq -- "$pattern"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  report "not heard within $seconds s: $pattern"
+}
+# From now on, only what Orca says next counts.
+next_words() { said_since=$(wc -l <"$speech"); }
+keys() { xdotool key --delay 250 "$@"; }
+
+# Orca writes its debug output as it goes only on a terminal.
+script -qfec "exec orca --debug-file=$work/orca-debug.txt" /dev/null >"$work/orca.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 300); do
+  grep -q "Screen reader on" "$speech" && break
+  sleep 0.1
+done
+grep -q "Screen reader on" "$speech" || skip "Orca did not start within 30 s: $(tail -n 3 "$work/orca.out" | tr '\n' ' ')"
+
+# Without a base: the red "Файл не открыт!" is heard, and so is a message box whole.
+next_words
+"$viewer" >"$work/viewer1.out" 2>&1 &
+viewer_pid=$!
+pids+=("$viewer_pid")
+hear 'Программа просмотра вопросов игры "Тиверон" frame'
+hear 'Файл не открыт!'
+next_words
+keys Tab Tab Tab Tab Tab Tab Tab
+hear 'Следующий вопрос (push )?button'
+next_words
+keys space
+hear 'Не открыт файл!!! Сначала откройте файл \(F2\)'
+hear 'OK (push )?button'
+keys Return
+kill "$viewer_pid"
+wait "$viewer_pid" 2>/dev/null || true
+
+# With a base: the file label, the number and the question at start.
+next_words
+"$viewer" "$base" >"$work/viewer2.out" 2>&1 &
+viewer_pid=$!
+pids+=("$viewer_pid")
+hear "Файл - $(realpath "$base")"
+# The number sign is read as the speech stack likes: "No", "номер", ...
+hear 'Вопрос[^0-9]{0,16}1[. ]+Какая река самая длинная в Европе'
+# "Следующий вопрос": the next question's number and text, the focus staying on the button.
+next_words
+keys Tab Tab Tab Tab Tab Tab Tab
+hear 'Следующий вопрос (push )?button'
+next_words
+keys space
+hear 'Вопрос[^0-9]{0,16}2[. ]+Какой город является столицей Австралии'
+# "Ответ": the letter; again: that it is hidden.
+next_words
+keys shift+Tab
+hear 'Ответ (push )?button'
+next_words
+keys space
+hear 'Правильный ответ: [ABCD]'
+next_words
+keys space
+hear 'Правильный ответ скрыт'
+# F1: the About window as a dialog, with its texts.
+next_words
+keys F1
+hear 'О программе[ .,]*dialog'
+hear 'Просмотр вопросов компьютерной игры Тиверон'
+hear 'Сайт: www\.tiveron\.example'
+hear 'E-mail: author@tiveron\.example'
+hear 'Игру "Тиверон" Вы можете скачать по адресу: games\.tiveron\.example'
+echo "orca-test: Orca said all that was expected"
