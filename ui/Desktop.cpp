@@ -210,10 +210,11 @@ class CompanionHints final : public QObject, public QAbstractNativeEventFilter {
   }
 
   // Puts the window on the main window's workspace: by its property before it is mapped, as
-  // window managers read it when they take a window up, and by a request once it is.
+  // window managers read it when they take a window up, and by a request once it is. A window
+  // manager may have taken the property away from a window withdrawn a moment ago (openbox).
   void GoToMainWorkspace() {
     xcb_connection_t* connection = Connection();
-    if (connection == nullptr || OnMainWorkspace()) {
+    if (connection == nullptr) {
       return;
     }
     const std::optional<std::uint32_t> main = Workspace(connection, main_);
@@ -221,13 +222,13 @@ class CompanionHints final : public QObject, public QAbstractNativeEventFilter {
       return;
     }
     const auto id = static_cast<xcb_window_t>(window_.winId());
-    if (Mapped(connection, id)) {
-      // 1: an application's own request.
-      AskWindowManager(connection, id, "_NET_WM_DESKTOP", {*main, 1});
-    } else {
+    if (!Mapped(connection, id)) {
       xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
                           Atom(connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &*main);
       xcb_flush(connection);
+    } else if (!OnMainWorkspace()) {
+      // 1: an application's own request.
+      AskWindowManager(connection, id, "_NET_WM_DESKTOP", {*main, 1});
     }
   }
 
