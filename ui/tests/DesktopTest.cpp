@@ -530,7 +530,9 @@ class DesktopTest : public QObject, private WindowFixture {
     for (QWidget* window : companions) {
       QTRY_VERIFY(window->isVisible());
       const unsigned id = x11::WindowOf(window);
-      QTRY_COMPARE(x11::Property32(id, "_NET_WM_DESKTOP").value(0), other);
+      // Within 15 s: under openbox with Qt 6.8, on a loaded machine, a window on show came to
+      // the new workspace only 5 s after the main window.
+      QTRY_COMPARE_WITH_TIMEOUT(x11::Property32(id, "_NET_WM_DESKTOP").value(0), other, 15000);
       QTRY_VERIFY2(x11::IsOnScreen(id),
                    qPrintable(QStringLiteral("%1: %2, %3, %4")
                                   .arg(window->windowTitle(), x11::WmState(id),
