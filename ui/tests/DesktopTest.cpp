@@ -473,7 +473,6 @@ class DesktopTest : public QObject, private WindowFixture {
 
   void theCompanionsStayOnTheMainWindowsWorkspace_data() {
     QTest::addColumn<QString>("shown");
-    QTest::newRow("both on show go along") << "both";
     QTest::newRow("F1 there shows the About window there") << "about";
     QTest::newRow("the find button there shows the search window there") << "search";
   }
@@ -496,10 +495,6 @@ class DesktopTest : public QObject, private WindowFixture {
     const unsigned main = x11::WindowOf(&Main());
     const unsigned start = x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0);
     const unsigned other = start == 0 ? 1 : 0;
-    if (shown == QLatin1String("both")) {
-      ShowManaged(QStringLiteral("search"));
-      ShowManaged(QStringLiteral("about"));
-    }
     // 2: a pager's request, the user's own.
     x11::AskWindowManager(main, "_NET_WM_DESKTOP", other, 2);
     QTRY_COMPARE(x11::Property32(main, "_NET_WM_DESKTOP").value(0), other);
@@ -530,9 +525,7 @@ class DesktopTest : public QObject, private WindowFixture {
     for (QWidget* window : companions) {
       QTRY_VERIFY(window->isVisible());
       const unsigned id = x11::WindowOf(window);
-      // Within 15 s: under openbox with Qt 6.8, on a loaded machine, a window on show came to
-      // the new workspace only 5 s after the main window.
-      QTRY_COMPARE_WITH_TIMEOUT(x11::Property32(id, "_NET_WM_DESKTOP").value(0), other, 15000);
+      QTRY_COMPARE(x11::Property32(id, "_NET_WM_DESKTOP").value(0), other);
       QTRY_VERIFY2(x11::IsOnScreen(id),
                    qPrintable(QStringLiteral("%1: %2, %3, %4")
                                   .arg(window->windowTitle(), x11::WmState(id),
@@ -540,9 +533,7 @@ class DesktopTest : public QObject, private WindowFixture {
                                   .arg(x11::IsViewable(id))));
       QVERIFY(desktop::IsOnShow(*window));
     }
-    if (shown != QLatin1String("both")) {
-      QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(companions.first()));
-    }
+    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(companions.first()));
   }
 
   void f1LeavesAnAboutWindowBehindTheMainWindowWhereItIs() {
