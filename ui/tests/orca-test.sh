@@ -76,6 +76,15 @@ GenericLanguage "c" "c" "utf-8"
 AddVoice "ru" "MALE1" "ru"
 AddVoice "en" "MALE1" "en"
 EOF
+# Orca's settings: its defaults, but no echo of the keys typed. Orca speaks a key's name once it
+# has taken the key in, which may be after the viewer has answered the key; the name then cut short
+# what Orca was saying of the answer (the About window after F1 was heard in part or not at all).
+mkdir -p "$work/home/.local/share/orca"
+cat >"$work/home/.local/share/orca/user-settings.conf" <<EOF
+{"general": {"enableKeyEcho": false}, "pronunciations": {}, "keybindings": {},
+ "profiles": {"default": {"profile": ["Default", "default"], "pronunciations": {},
+                          "keybindings": {}}}}
+EOF
 printf 'pcm.!default { type null }\n' >"$work/asound.conf"
 export ALSA_CONFIG_PATH=$work/asound.conf
 export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
