@@ -132,6 +132,30 @@ bool Iconic(const QWidget& window) {
          *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == IconicState;
 }
 
+// Whether the list of atoms `property` of `window` holds `atom`.
+bool HoldsAtom(xcb_connection_t* connection, WId window, xcb_atom_t property, xcb_atom_t atom) {
+  const auto reply = Property(connection, window, property, XCB_ATOM_ATOM, 1024);
+  if (!reply || reply->format != 32) {
+    return false;
+  }
+  const int count = xcb_get_property_value_length(reply.get()) / 4;
+  const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+  return std::find(held, held + count, atom) != held + count;
+}
+
+// Whether the window manager has minimised `window`: iconic, and hidden where it tells hidden
+// windows (_NET_WM_STATE_HIDDEN), as Qt reads it. Five of the six window managers here make a
+// window on another workspace iconic too, but never hidden.
+bool IconicAndHidden(const QWidget& window) {
+  if (!Iconic(window)) {
+    return false;
+  }
+  xcb_connection_t* connection = Connection();
+  const xcb_atom_t hidden = Atom(connection, "_NET_WM_STATE_HIDDEN");
+  return !HoldsAtom(connection, Root(connection), Atom(connection, "_NET_SUPPORTED"), hidden) ||
+         HoldsAtom(connection, window.winId(), Atom(connection, "_NET_WM_STATE"), hidden);
+}
+
 // Asks for a companion window's hints each time it is shown, and keeps it on its main window's
 // workspace. Before the window is mapped the hints go into its properties: the widget's show
 // event comes before Qt maps the window, and Qt keeps the properties it does not set itself. Once
@@ -193,6 +217,8 @@ class CompanionHints final : public QObject, public QAbstractNativeEventFilter {
     }
     window_.setAttribute(Qt::WA_ShowWithoutActivating);
     window_.hide();
+    // Qt 6.4 took the window iconic on the other workspace for minimised, and would show it so.
+    window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
     window_.show();
     window_.setAttribute(Qt::WA_ShowWithoutActivating, false);
   }
@@ -240,12 +266,8 @@ class CompanionHints final : public QObject, public QAbstractNativeEventFilter {
     }
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
-    const auto reply = Property(connection, window.winId(), state, XCB_ATOM_ATOM, 64);
-    const int count = reply ? xcb_get_property_value_length(reply.get()) / 4 : 0;
-    const auto* held =
-        count > 0 ? static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get())) : nullptr;
     for (const xcb_atom_t atom : SkipStates(connection)) {
-      if (std::find(held, held + count, atom) == held + count) {
+      if (!HoldsAtom(connection, id, state, atom)) {
         xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1,
                             &atom);
       }
@@ -301,7 +323,11 @@ bool IsOnShow(const QWidget& window) {
 }
 
 bool IsMinimised(const QWidget& window) {
-  return window.isMinimized() || Iconic(window);
+  // By the window's states alone where it has them: Qt 6.4 counts a window on another workspace
+  // as minimised too, and now and then misses a minimising.
+  return Connection() != nullptr && window.testAttribute(Qt::WA_WState_Created)
+             ? IconicAndHidden(window)
+             : window.isMinimized();
 }
 
 bool TellsWindowState(const QByteArray& type, const void* message) {

@@ -37,8 +37,9 @@ void MakeCompanion(QWidget& window, const QWidget& main);
 // belongs to, counts as hidden, and so does a companion that the user sent to another workspace.
 bool IsOnShow(const QWidget& window);
 
-// Whether the window manager keeps `window` minimised, by Qt's record or by the window's ICCCM
-// state (WM_STATE), which Qt's record now and then misses.
+// Whether the window manager keeps `window` minimised, by the window's ICCCM and EWMH states
+// (WM_STATE, _NET_WM_STATE) once it has a native window, by Qt's record before. A window on
+// another workspace is not minimised.
 bool IsMinimised(const QWidget& window);
 
 // Whether a native event of the window system tells that a window's minimised or other window

@@ -473,6 +473,7 @@ class DesktopTest : public QObject, private WindowFixture {
 
   void theCompanionsStayOnTheMainWindowsWorkspace_data() {
     QTest::addColumn<QString>("shown");
+    QTest::newRow("both on show go along") << "both";
     QTest::newRow("F1 there shows the About window there") << "about";
     QTest::newRow("the find button there shows the search window there") << "search";
   }
@@ -495,9 +496,22 @@ class DesktopTest : public QObject, private WindowFixture {
     const unsigned main = x11::WindowOf(&Main());
     const unsigned start = x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0);
     const unsigned other = start == 0 ? 1 : 0;
+    if (shown == QLatin1String("both")) {
+      ShowManaged(QStringLiteral("search"));
+      ShowManaged(QStringLiteral("about"));
+    }
     // 2: a pager's request, the user's own.
     x11::AskWindowManager(main, "_NET_WM_DESKTOP", other, 2);
     QTRY_COMPARE(x11::Property32(main, "_NET_WM_DESKTOP").value(0), other);
+    if (shown == QLatin1String("both")) {
+      // Off the screen there, and iconic under five of the six window managers, the main window
+      // is not minimised: the companions are not hidden with it.
+      QTRY_VERIFY(!x11::IsOnScreen(main));
+      // The time it takes the window manager to tell the state and the program to follow it.
+      QTest::qWait(300);
+      QVERIFY(!desktop::IsMinimised(Main()));
+      QVERIFY(Find().isVisible() && About().isVisible());
+    }
     // Asked again when a window manager busy with the move drops the request (muffin).
     for (int ask = 0; ask < 6 && x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0) != other;
          ++ask) {
@@ -533,7 +547,9 @@ class DesktopTest : public QObject, private WindowFixture {
                                   .arg(x11::IsViewable(id))));
       QVERIFY(desktop::IsOnShow(*window));
     }
-    QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(companions.first()));
+    if (shown != QLatin1String("both")) {
+      QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(companions.first()));
+    }
   }
 
   void f1LeavesAnAboutWindowBehindTheMainWindowWhereItIs() {
