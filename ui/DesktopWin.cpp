@@ -5,12 +5,6 @@
 // hides them all at once. The application window has no size, so that only its button shows.
 #include "ui/Desktop.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>

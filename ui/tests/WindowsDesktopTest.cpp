@@ -2,12 +2,6 @@
 // task-bar button, the order of the windows and the foreground window after a click (SendInput),
 // a box centred on the monitor's work area, and the program minimised as one. A fresh program for
 // each test; every wait has a time limit.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <QApplication>
