@@ -12,6 +12,11 @@ Request Refused(std::string error) {
   return {Request::Action::Refuse, {}, std::string(Program) + ": " + std::move(error)};
 }
 
+std::string Unwritten(std::string_view what) {
+  return std::string(Program) + ": не удалось вывести " + std::string(what) +
+         ": ошибка записи в стандартный вывод\n";
+}
+
 std::string Quoted(std::string_view text) {
   return "«" + std::string(text) + "»";
 }
@@ -62,7 +67,8 @@ std::string Usage() {
          "                 оно начинается с «-»\n"
          "\n"
          "Код завершения: 0, когда программа закрыта из её окна или вывела справку\n"
-         "или версию; 1, когда нет дисплея для окон; 2 при ошибке в командной строке.\n";
+         "или версию; 1, когда нет дисплея для окон или справку или версию не удалось\n"
+         "вывести; 2 при ошибке в командной строке.\n";
 }
 
 std::string Version() {
@@ -72,9 +78,9 @@ std::string Version() {
 Reply ReplyTo(const Request& request) {
   switch (request.action) {
     case Request::Action::Help:
-      return {Usage(), {}, 0};
+      return {Usage(), {}, 0, Unwritten("справку")};
     case Request::Action::Version:
-      return {Version(), {}, 0};
+      return {Version(), {}, 0, Unwritten("версию")};
     case Request::Action::Refuse:
       return {{}, request.error + "\n" + Usage(), 2};
     case Request::Action::Run:

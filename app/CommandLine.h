@@ -43,6 +43,10 @@ struct Reply {
   std::string out;
   std::string err;
   int status = 0;
+  // Where `out` cannot be written (a full disk, a closed pipe): the one line, with its line end,
+  // that standard error gets instead, and the status then.
+  std::string unwritten;
+  int unwritten_status = 1;
 };
 Reply ReplyTo(const Request& request);
 

@@ -1,6 +1,6 @@
-#include "app/Console.h"
-
 #include <windows.h>
+
+#include "app/Console.h"
 // After windows.h, which it needs.
 #include <shellapi.h>
 
@@ -34,23 +34,30 @@ std::wstring Wide(std::string_view utf8) {
   return text;
 }
 
+enum class Written { All, NoHandle, Failed };
+
 // Writes `text` to the standard handle `which` when the program has one: UTF-16 to a console,
-// UTF-8 to a file or a pipe. Whether it had one.
-bool Write(DWORD which, std::string_view text) {
+// UTF-8 to a file or a pipe. Nothing to write needs no handle.
+Written Write(DWORD which, std::string_view text) {
+  if (text.empty()) {
+    return Written::All;
+  }
   const HANDLE handle = GetStdHandle(which);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  if (text.empty()) {
-    return true;
+    return Written::NoHandle;
   }
   DWORD mode = 0;
   DWORD written = 0;
+  bool done = false;
   if (GetConsoleMode(handle, &mode)) {
     const std::wstring wide = Wide(text);
-    return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    done = WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+           written == wide.size();
+  } else {
+    done = WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
   }
-  return WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  return done ? Written::All : Written::Failed;
 }
 
 }  // namespace
@@ -66,19 +73,26 @@ std::vector<std::string> Arguments(int /*argc*/, char** /*argv*/) {
   return arguments;
 }
 
-void Show(const command_line::Reply& reply) {
+int Show(const command_line::Reply& reply) {
   // A program of the Windows subsystem has standard handles only when they were redirected;
   // otherwise the console of the command prompt that started it, if one did.
   const bool redirected =
       GetStdHandle(STD_OUTPUT_HANDLE) != nullptr || GetStdHandle(STD_ERROR_HANDLE) != nullptr;
   if (redirected || AttachConsole(ATTACH_PARENT_PROCESS)) {
-    if (Write(STD_OUTPUT_HANDLE, reply.out) && Write(STD_ERROR_HANDLE, reply.err)) {
-      return;
+    const Written out = Write(STD_OUTPUT_HANDLE, reply.out);
+    const Written err = Write(STD_ERROR_HANDLE, reply.err);
+    if (out == Written::Failed) {
+      Write(STD_ERROR_HANDLE, reply.unwritten);
+      return reply.unwritten_status;
+    }
+    if (out == Written::All && err != Written::NoHandle) {
+      return reply.status;
     }
   }
   const std::string text = reply.out + reply.err;
   MessageBoxW(nullptr, Wide(text).c_str(), L"tiveron-viewer",
               MB_OK | (reply.status == 0 ? MB_ICONINFORMATION : MB_ICONERROR));
+  return reply.status;
 }
 
 }  // namespace console

@@ -17,9 +17,7 @@ int main(int argc, char** argv) {
   const command_line::Request request =
       command_line::Parse(std::vector<std::string_view>(arguments.begin(), arguments.end()));
   if (request.action != command_line::Request::Action::Run) {
-    const command_line::Reply reply = command_line::ReplyTo(request);
-    console::Show(reply);
-    return reply.status;
+    return console::Show(command_line::ReplyTo(request));
   }
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
   // Qt ends the program with an abort when it cannot reach the display: the displays are tried
