@@ -22,7 +22,18 @@ std::string FromText(const QString& path) {
 }
 
 std::string Absolute(std::string_view path) {
-  return FromText(QDir::cleanPath(QFileInfo(ToText(path)).absoluteFilePath()));
+  // Not QFileInfo::absoluteFilePath(), which folds "." and ".." and drops a trailing slash.
+  const QString text = ToText(path);
+  return QDir::isRelativePath(text) ? FromText(QDir::current().filePath(text)) : std::string(path);
+}
+
+Place PlaceOf(std::string_view path) {
+  // Windows itself takes "." and ".." out of a name by its text, before any link is followed;
+  // cleanPath() drops a trailing slash as well.
+  const QFileInfo file(QDir::cleanPath(ToText(path)));
+  const QString folder = file.absolutePath();
+  return {FromText(folder), FromText(file.fileName()),
+          FromText(QDir(folder).filePath(file.fileName()))};
 }
 
 std::optional<std::string> FromUrl(const QUrl& url) {
@@ -44,18 +55,33 @@ std::string FromText(const QString& path) {
 }
 
 std::string Absolute(std::string_view path) {
-  // On POSIX a std::filesystem::path holds the bytes as given.
-  std::filesystem::path absolute(path);
+  // On POSIX a std::filesystem::path holds the bytes as given, and operator/ only joins.
+  const std::filesystem::path name(path);
+  if (name.is_absolute()) {
+    return std::string(path);
+  }
+  // A current folder that was removed has no path: the name stays relative, and fails to open.
   std::error_code error;
-  if (!absolute.is_absolute()) {
-    // A current folder that was removed has no path: the name stays relative, and fails to open.
-    absolute = std::filesystem::current_path(error) / absolute;
+  return (std::filesystem::current_path(error) / name).string();
+}
+
+Place PlaceOf(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') {
+    path.remove_suffix(1);
   }
-  std::string normal = absolute.lexically_normal().string();
-  if (normal.size() > 1 && normal.back() == '/') {
-    normal.pop_back();
+  const std::size_t slash = path.rfind('/');
+  Place place;
+  place.name = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  place.folder = slash == std::string_view::npos ? "."
+                 : slash == 0                    ? "/"
+                                                 : std::string(path.substr(0, slash));
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(place.folder, error);
+  if (!error && std::filesystem::is_directory(real, error)) {
+    place.folder = real.string();
   }
-  return normal;
+  place.path = (std::filesystem::path(place.folder) / place.name).string();
+  return place;
 }
 
 std::optional<std::string> FromUrl(const QUrl& url) {

@@ -449,8 +449,9 @@ std::optional<std::string> TMainForm::ExecuteOpenDialog() {
 }
 
 void TMainForm::RememberChoice(const std::string& path, const QString& filter) {
-  const QFileInfo shown(local_path::ToText(path));
-  last_choice_ = ChooserState{shown.absolutePath(), shown.fileName(), filter, path};
+  const local_path::Place place = local_path::PlaceOf(path);
+  last_choice_ = ChooserState{local_path::ToText(place.folder), local_path::ToText(place.name),
+                              filter, place.path};
 }
 
 void TMainForm::CreateOpenDialog() {

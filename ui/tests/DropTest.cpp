@@ -294,27 +294,8 @@ class DropTest : public QObject, private WindowFixture {
       urls << QString::fromLatin1(UrlOf(path).toEncoded());
     }
     QProcess source;
-    source.start(QStringLiteral(DRAG_SOURCE), urls);
-    QVERIFY(source.waitForStarted());
-    const QStringList ready = NextLine(source).split(u' ');
-    QCOMPARE(ready.value(0), QStringLiteral("ready"));
-    const QPoint from(ready.value(1).toInt(), ready.value(2).toInt());
-    const QPoint to = Main().mapToGlobal(Main().rect().center());
-
-    DragCounter drags(Main());
-    x11::MovePointer(from);
-    x11::PressButton();
-    button_held_ = true;
-    QCOMPARE(NextLine(source), QStringLiteral("dragging"));
-    x11::MovePointer(from - QPoint(20, 20));
-    x11::MovePointer((from + to) / 2);
-    x11::MovePointer(to);
-    // Once the window has had the drag, it has answered whether it takes it: then the button is
-    // let go.
-    QTRY_VERIFY(drags.seen >= 1);
-    x11::ReleaseButton();
-    button_held_ = false;
-    QCOMPARE(NextLine(source), opens ? QStringLiteral("copy") : QStringLiteral("ignore"));
+    QCOMPARE(DragFromAnotherProgram(source, urls),
+             opens ? QStringLiteral("copy") : QStringLiteral("ignore"));
     if (opens) {
       QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
       QCOMPARE(Main().Label3->text(),
@@ -328,8 +309,98 @@ class DropTest : public QObject, private WindowFixture {
     QCOMPARE(source.exitCode(), 0);
   }
 
+  // The file that the system opens for the path of the dropped file: URL, or the failure it has,
+  // whatever the path's text alone would say; given through Qt's own drop events, and the whole
+  // way from another program. A path that ends in "/" is refused at once, as a folder's.
+  void aNameOpensWhatTheSystemOpens_data() {
+    QTest::addColumn<bool>("from_another_program");
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("error");
+    for (const bool from_another_program : {false, true}) {
+      for (const ResolvedName& name : ResolvedNames) {
+        QTest::addRow("%s, %s", from_another_program ? "from another program" : "Qt's events",
+                      name.row)
+            << from_another_program << QByteArray(name.given) << QString::fromUtf8(name.opens)
+            << QString::fromUtf8(name.error);
+      }
+    }
+  }
+
+  void aNameOpensWhatTheSystemOpens() {
+    QFETCH(bool, from_another_program);
+    QFETCH(QByteArray, given);
+    QFETCH(QString, opens);
+    QFETCH(QString, error);
+    WriteResolvedBases();
+    const std::string path = (QFile::encodeName(Folder()) + '/' + given).toStdString();
+    const bool refused = given.endsWith('/');
+    QProcess source;
+    if (from_another_program) {
+      QCOMPARE(DragFromAnotherProgram(source, {QString::fromLatin1(UrlOf(path).toEncoded())}),
+               refused ? QStringLiteral("ignore") : QStringLiteral("copy"));
+    } else {
+      // As a drop from elsewhere carries it.
+      QMimeData data;
+      data.setData(QStringLiteral("text/uri-list"), UrlOf(path).toEncoded() + "\r\n");
+      QCOMPARE(DragAndDrop(&Main(), data), (QList<bool>{!refused, !refused, !refused}));
+    }
+    if (refused) {
+      ExpectNothingOpened();
+    } else if (!error.isEmpty()) {
+      QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
+      QCOMPARE(boxes_->TakeTexts(), QStringList{error});
+      QCOMPARE(Main().Label3->text(), NoFile);
+    } else {
+      QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+      QCOMPARE(Main().Question->text(), opens);
+      QCOMPARE(Main().Label3->text(),
+               "Файл - " + QFile::decodeName(QByteArray::fromStdString(path)));
+      QVERIFY(boxes_->TakeTexts().isEmpty());
+    }
+    if (from_another_program) {
+      source.closeWriteChannel();
+      QVERIFY(source.waitForFinished(20000));
+      QCOMPARE(source.exitCode(), 0);
+    }
+  }
+
  private:
   QString Folder() const { return QFileInfo(PathOf("base1.dat")).absolutePath(); }
+
+  // Another program drags `urls` over the X11 drag-and-drop protocol (XDND), started in `source`,
+  // and a person moves the mouse and lets go over the main window; what the program said the
+  // target took ("copy" or "ignore"). The source serves the data until its input is closed.
+  QString DragFromAnotherProgram(QProcess& source, const QStringList& urls) {
+    source.start(QStringLiteral(DRAG_SOURCE), urls);
+    if (!source.waitForStarted()) {
+      return QStringLiteral("not started");
+    }
+    const QStringList ready = NextLine(source).split(u' ');
+    if (ready.value(0) != QLatin1String("ready")) {
+      return QStringLiteral("not ready: ") + ready.join(u' ');
+    }
+    const QPoint from(ready.value(1).toInt(), ready.value(2).toInt());
+    const QPoint to = Main().mapToGlobal(Main().rect().center());
+
+    DragCounter drags(Main());
+    x11::MovePointer(from);
+    x11::PressButton();
+    button_held_ = true;
+    const QString dragging = NextLine(source);
+    if (dragging != QLatin1String("dragging")) {
+      return QStringLiteral("not dragging: ") + dragging;
+    }
+    x11::MovePointer(from - QPoint(20, 20));
+    x11::MovePointer((from + to) / 2);
+    x11::MovePointer(to);
+    // Once the window has had the drag, it has answered whether it takes it: then the button is
+    // let go.
+    [&] { QTRY_VERIFY(drags.seen >= 1); }();
+    x11::ReleaseButton();
+    button_held_ = false;
+    return NextLine(source);
+  }
 
   bool button_held_ = false;
   QString opened_;

@@ -89,8 +89,11 @@ class OpeningTest : public QObject, private WindowFixture {
     QFETCH(QString, filter);
     QVERIFY(QDir().mkpath(PathOf("sub")));
     const std::string path = WriteNamed(name.toStdString(), NumberedBase(3));
-    // As the desktop shows the name.
-    const QString shown = "Файл - " + QFile::decodeName(QByteArray::fromStdString(path));
+    // As the desktop shows the name: the name as given, made absolute; chosen in the chooser, the
+    // path the chooser gives.
+    const QString chosen = "Файл - " + QFile::decodeName(QByteArray::fromStdString(path));
+    const QString shown =
+        given.isEmpty() ? chosen : "Файл - " + Folder() + '/' + QFile::decodeName(given);
     QVERIFY(QDir::setCurrent(Folder()));
     StartProgramWith(given.isEmpty() ? path : given.toStdString());
     QVERIFY(QTest::qWaitForWindowActive(&Main()));
@@ -117,7 +120,7 @@ class OpeningTest : public QObject, private WindowFixture {
     boxes_->Then([](QWidget* chooser) { static_cast<QDialog*>(chooser)->accept(); });
     PressShortcut(&Main(), Qt::Key_F2);
     QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
-    QCOMPARE(Main().Label3->text(), shown);
+    QCOMPARE(Main().Label3->text(), chosen);
     QVERIFY(boxes_->TakeTexts().isEmpty());
   }
 
@@ -161,6 +164,49 @@ class OpeningTest : public QObject, private WindowFixture {
     QCOMPARE(QDir(offered.folder).filePath(offered.name),
              QDir::cleanPath(QDir(Folder()).filePath(given)));
     QCOMPARE(boxes_->stuck, 0);
+  }
+
+  // The file that the system opens for the name, or the failure it has, whatever the name's text
+  // alone would say.
+  void aNameOpensWhatTheSystemOpens_data() {
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("error");
+    for (const ResolvedName& name : ResolvedNames) {
+      QTest::newRow(name.row) << QByteArray(name.given) << QString::fromUtf8(name.opens)
+                              << QString::fromUtf8(name.error);
+    }
+  }
+
+  void aNameOpensWhatTheSystemOpens() {
+    QFETCH(QByteArray, given);
+    QFETCH(QString, opens);
+    QFETCH(QString, error);
+    WriteResolvedBases();
+    QVERIFY(QDir::setCurrent(Folder()));
+    if (!error.isEmpty()) {
+      boxes_->Then([](QWidget* box) {
+        ExpectModalActive(box);
+        x11::PressKey("Return");
+      });
+    }
+    StartProgramWith(given.toStdString());
+    if (!error.isEmpty()) {
+      QTRY_COMPARE(boxes_->boxes.size(), std::size_t{1});
+      QCOMPARE(boxes_->TakeTexts(), QStringList{error});
+      QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+      QCOMPARE(Main().Label3->text(), QStringLiteral("Файл не открыт!"));
+      return;
+    }
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    QCOMPARE(Main().Question->text(), opens);
+    // The name as given, made absolute.
+    QCOMPARE(Main().Label3->text(), "Файл - " + Folder() + '/' + QString::fromUtf8(given));
+    QVERIFY(boxes_->TakeTexts().isEmpty());
+    // F2's chooser offers the file that opened, in the folder it is in.
+    const Offered offered = OfferedByTheChooser();
+    QCOMPARE(QDir(offered.folder).filePath(offered.name), QDir(Folder()).filePath(opens));
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <QtMath>
 #include <filesystem>
 
+#include "questions/QuestionFile.h"
 #include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowManagers.h"
 #include "ui/tests/X11.h"
@@ -83,6 +84,14 @@ std::string WindowFixture::WriteNamed(const std::string& name, const std::string
   const std::filesystem::path path = dir_->path() / name;
   questions::testkit::WriteFile(path, bytes);
   return path.string();
+}
+
+void WindowFixture::WriteResolvedBases() {
+  std::filesystem::create_directories(dir_->path() / "real" / "sub");
+  std::filesystem::create_directory_symlink("real/sub", dir_->path() / "link");
+  for (const char* name : {"real/x.dat", "x.dat"}) {
+    WriteNamed(name, questions::EncodeRecord({name, {"A", "B", "C", "D"}, 1}));
+  }
 }
 
 void WindowFixture::PressShortcut(QWidget* window, Qt::Key key) {

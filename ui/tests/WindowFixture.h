@@ -13,6 +13,26 @@
 #include "ui/Program.h"
 #include "ui/tests/ModalWatcher.h"
 
+// Names of a base that the system resolves otherwise than their text alone says, as given in the
+// folder that WindowFixture::WriteResolvedBases() lays out, and what the system opens for each
+// there: the base whose question is `opens` (its path in that folder), or nothing, for which the
+// file layer says `error`.
+struct ResolvedName {
+  const char* row;
+  const char* given;
+  const char* opens;
+  const char* error;
+};
+inline constexpr ResolvedName ResolvedNames[] = {
+    // ".." leads out of the folder the link points to, not back to the link's own.
+    {"a link, then ..", "link/../x.dat", "real/x.dat", ""},
+    {"a missing folder, then ..", "missing/../x.dat", "", "Invalid filename."},
+    // Not a folder.
+    {"a trailing slash", "x.dat/", "", "Invalid filename."},
+    {"./", "./x.dat", "x.dat", ""},
+    {"//", "real//x.dat", "real/x.dat", ""},
+};
+
 // A fresh program for each test: its windows with the main one shown and active, a watcher that
 // answers the modal boxes and the chooser, and a temporary folder for bases.
 class WindowFixture {
@@ -67,6 +87,10 @@ class WindowFixture {
   // Writes `bytes` as the file of the temporary folder whose name is the bytes `name`, in any
   // encoding, and returns its path as bytes.
   std::string WriteNamed(const std::string& name, const std::string& bytes);
+  // Lays out in the temporary folder what ResolvedNames name: a folder `real` that holds `x.dat`
+  // and a folder `sub`, a link `link` to `real/sub`, and an `x.dat` beside the link. The question
+  // of each base is its path in the temporary folder.
+  void WriteResolvedBases();
   // Presses a shortcut key in `window`. Shortcuts act only while a window of the program is
   // active; after a box or the chooser has closed, the window manager may not have handed the
   // focus back yet, so the main window is activated first when none is.
