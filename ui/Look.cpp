@@ -141,7 +141,10 @@ QString FromWindows1251(std::string_view bytes) {
   QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
   QChar* out = text.data();
   for (const char byte : bytes) {
-    *out++ = QChar(questions::Windows1251ToUnicode(static_cast<unsigned char>(byte)));
+    const char16_t c = questions::Windows1251ToUnicode(static_cast<unsigned char>(byte));
+    // QLineEdit draws these as spaces. Kept, a zero byte would also end the text where screen
+    // readers get it: the accessibility bus's strings end at the first.
+    *out++ = QChar(c < 0x20 && c != u'\t' ? u' ' : c);
   }
   return text;
 }

@@ -56,7 +56,9 @@ QIcon ButtonPicture(const char* name);
 // One of the system's own texts (UTF-8).
 QString FromUtf8(std::string_view text);
 
-// A text of a question file (Windows-1251 bytes, zero bytes included) as shown.
+// A text of a question file (Windows-1251 bytes) as a field shows it, one character for each
+// byte: a control character other than the tab, a zero byte among them, is the space that a field
+// shows for it. The fields hold this text, and so screen readers get what is on screen.
 QString FromWindows1251(std::string_view bytes);
 // What the user typed, as the Windows-1251 bytes of the file, or nothing when a character has no
 // place in that code page.

@@ -10,7 +10,10 @@
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
+#include "questions/QuestionFile.h"
+#include "ui/Look.h"
 #include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"
@@ -125,6 +128,36 @@ enum class Command {
   HideAnswer,
   NextWithAnswerShown,
 };
+
+// A record of texts given as a field shows them, with U+0000 for a zero byte, each filled up to
+// its width with `fill`; the variants are the letter and `number` ("A2").
+std::string Record(const QString& question, int number, unsigned char answer, char fill) {
+  const auto bytes = [](const QString& text) { return look::ToWindows1251(text)->toStdString(); };
+  const QString n = QString::number(number);
+  return questions::EncodeRecord({bytes(question),
+                                  {bytes("A" + n), bytes("B" + n), bytes("C" + n), bytes("D" + n)},
+                                  answer,
+                                  fill});
+}
+
+// Every accessible object of `window` as a screen reader reads it from the bus, each as its role,
+// name, description and text (atspi_listener --objects).
+QList<QStringList> BusObjects(const QWidget& window) {
+  QProcess process;
+  process.start(QStringLiteral(ATSPI_LISTENER),
+                {QStringLiteral("--objects"), QString::number(QCoreApplication::applicationPid()),
+                 window.windowTitle()});
+  // The program answers the questions on the bus while the test waits.
+  [&] { QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 60000); }();
+  QList<QStringList> objects;
+  for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+    const QStringList fields = QString::fromUtf8(line).split(u'\t');
+    if (fields.size() == 5 && fields[0] == QLatin1String("OBJECT")) {
+      objects << fields.mid(1);
+    }
+  }
+  return objects;
+}
 
 }  // namespace
 
@@ -367,6 +400,66 @@ class AccessibilityTest : public QObject, private WindowFixture {
                    event.type == QLatin1String("object:property-change:accessible-name"),
                listener_->Log());
       break;
+    }
+  }
+
+  // A zero byte is a character of the record like any other, which a field shows as a space: what
+  // a screen reader is told, announced or read from a field, is that space, and nothing after it
+  // is lost (a string on the bus ends at a zero byte).
+  void aZeroByteCutsNothingShort_data() {
+    QTest::addColumn<QByteArray>("base");
+    // The second question as its field shows it.
+    QTest::addColumn<QString>("question");
+    const QString first = QString::fromUtf8("Первый вопрос");
+    const QString second = QString::fromUtf8("Второй вопрос");
+    QTest::newRow("a base padded with zero bytes")
+        << QByteArray::fromStdString(Record(first, 1, 1, '\0') + Record(second, 2, 3, '\0'))
+        << second + QString(100 - second.size(), u' ');
+    QTest::newRow("a zero byte inside a question")
+        << QByteArray::fromStdString(Record(first, 1, 1, ' ') +
+                                     Record(QString(second).replace(u' ', QChar(u'\0')), 2, 3, ' '))
+        << second;
+  }
+  void aZeroByteCutsNothingShort() {
+    QFETCH(QByteArray, base);
+    QFETCH(QString, question);
+    PrepareProgram();
+    StartProgramWith(Write(QStringLiteral("zero.dat"), base.toStdString()).toStdString());
+    QVERIFY(QTest::qWaitForWindowActive(&Main()) && KnowsItsPlace(Main()));
+    QTRY_COMPARE(Main().NumL->text(), QStringLiteral("1"));
+    ClickOn(Main().ShowAnswers);
+    QTRY_VERIFY2(listener_->Heard(QString::fromUtf8("Правильный ответ: A")), listener_->Log());
+    listener_->Forget();
+    ClickOn(Main().Next);
+    QTRY_VERIFY2(
+        listener_->Heard(QString::fromUtf8("Вопрос № 2. Второй вопрос. Правильный ответ: C")),
+        listener_->Log());
+
+    // What each field of the record holds for a screen reader: in the program, and as the bus
+    // carries it.
+    const QList<std::pair<QString, QString>> fields = {
+        {QStringLiteral("Question"), question},
+        {QStringLiteral("VariantA"), "A2" + QString(18, u' ')},
+        {QStringLiteral("VariantB"), "B2" + QString(18, u' ')},
+        {QStringLiteral("VariantC"), "C2" + QString(18, u' ')},
+        {QStringLiteral("VariantD"), "D2" + QString(18, u' ')}};
+    const QList<QStringList> objects = BusObjects(Main());
+    for (const auto& [field, text] : fields) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(MainControl(field));
+      QVERIFY(accessible != nullptr && accessible->textInterface() != nullptr);
+      QCOMPARE(accessible->text(QAccessible::Value), text);
+      QAccessibleTextInterface* text_iface = accessible->textInterface();
+      QCOMPARE(text_iface->text(0, text_iface->characterCount()), text);
+      const QStringList expected = {accessible->text(QAccessible::Name),
+                                    accessible->text(QAccessible::Description), text};
+      QStringList heard;
+      for (const QStringList& object : objects) {
+        if (object.value(1) == expected[0]) {
+          heard << object.mid(1).join(u'|');
+        }
+      }
+      QVERIFY2(heard.contains(expected.join(u'|')),
+               qPrintable(field + ": " + expected.join(u'|') + " not in: " + heard.join(u'\n')));
     }
   }
 

@@ -1,5 +1,6 @@
 // The project's own Windows-1251 table against the codec of Qt's ICU, where Qt has one: every byte
-// decodes to the same character, and every text encodes as Qt encodes it.
+// decodes to the same character, but for the control characters, which decode to the space that a
+// field shows for them, and every text encodes as Qt encodes it.
 #include "ui/Look.h"
 
 #include <QByteArray>
@@ -22,20 +23,28 @@ class LookTest : public QObject {
     }
     for (int byte = 0; byte < 256; ++byte) {
       const char c = static_cast<char>(byte);
-      const QString expected = codec.decode(QByteArrayView(&c, 1));
+      const QString decoded = codec.decode(QByteArrayView(&c, 1));
       QVERIFY2(!codec.hasError(), qPrintable(QString::number(byte, 16)));
+      // QLineEdit shows a control character other than the tab as a space.
+      const QString expected = byte < 0x20 && byte != '\t' ? QStringLiteral(" ") : decoded;
       QCOMPARE(look::FromWindows1251(std::string_view(&c, 1)), expected);
     }
   }
 
   void textsEncodeAsQtsCodecEncodesThem_data() {
     QTest::addColumn<QString>("text");
-    QTest::newRow("cyrillic-and-latin") << QStringLiteral("Вопрос № 1: Ёлка, ёж «Ґ» — €");
-    QTest::newRow("zero-byte-and-undefined-0x98") << QString::fromUtf16(u"a\u0000\u0098b", 4);
-    QTest::newRow("empty") << QString();
+    // Decoded again, as a field shows it.
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cyrillic-and-latin") << QStringLiteral("Вопрос № 1: Ёлка, ёж «Ґ» — €")
+                                        << QStringLiteral("Вопрос № 1: Ёлка, ёж «Ґ» — €");
+    QTest::newRow("zero-byte-and-undefined-0x98") << QString::fromUtf16(u"a\u0000\u0098b", 4)
+                                                  << QString::fromUtf16(u"a \u0098b", 4);
+    QTest::newRow("tab-and-line-break") << QStringLiteral("a\tb\nc") << QStringLiteral("a\tb c");
+    QTest::newRow("empty") << QString() << QString();
   }
   void textsEncodeAsQtsCodecEncodesThem() {
     QFETCH(QString, text);
+    QFETCH(QString, shown);
     QStringEncoder codec("windows-1251");
     if (!codec.isValid()) {
       QSKIP("this Qt has no Windows-1251 codec (no ICU)");
@@ -47,7 +56,7 @@ class LookTest : public QObject {
     QCOMPARE(*bytes, expected);
     QCOMPARE(look::FromWindows1251(
                  std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size()))),
-             text);
+             shown);
   }
 
   void charactersWithoutAByteAreRefused_data() {

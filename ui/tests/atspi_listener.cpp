@@ -5,6 +5,15 @@
 //
 // fields separated by tabs, with tabs and line breaks in texts made blanks. It prints "READY" once
 // it listens, and ends when its standard input closes, or after 10 minutes.
+//
+//   atspi_listener --objects PID WINDOW
+//
+// prints instead every accessible object of the window named WINDOW of the process PID as a
+// screen reader reads it, one a line, and then "END":
+//
+//   OBJECT <role> <name> <description> <text>
+//
+// where <text> is what its text interface holds (an edit field's text), or "" without one.
 #include <atspi/atspi.h>
 #include <glib-unix.h>
 #include <glib.h>
@@ -79,6 +88,71 @@ void OnEvent(AtspiEvent* event, void* /*data*/) {
   g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
+// The objects of the tree under `object`, `object` first.
+void PrintObjects(AtspiAccessible* object, int depth) {
+  std::string text;
+  if (AtspiText* text_iface = atspi_accessible_get_text_iface(object)) {
+    text = Ask(object, [&](AtspiAccessible*, GError** error) {
+      return atspi_text_get_text(text_iface, 0, -1, error);
+    });
+    g_object_unref(text_iface);
+  }
+  std::printf("OBJECT\t%s\t%s\t%s\t%s\n", Ask(object, atspi_accessible_get_role_name).c_str(),
+              Ask(object, atspi_accessible_get_name).c_str(),
+              Ask(object, atspi_accessible_get_description).c_str(), text.c_str());
+  // Deep enough for the program's windows, and no further should a tree loop.
+  if (depth == 20) {
+    return;
+  }
+  GError* error = nullptr;
+  const gint count = atspi_accessible_get_child_count(object, &error);
+  g_clear_error(&error);
+  for (gint i = 0; i < count; ++i) {
+    AtspiAccessible* child = atspi_accessible_get_child_at_index(object, i, &error);
+    g_clear_error(&error);
+    if (child != nullptr) {
+      PrintObjects(child, depth + 1);
+      g_object_unref(child);
+    }
+  }
+}
+
+// Only the window's own: Qt 6.8 was seen to crash when asked for the objects of another window
+// (the file chooser's views, with the cells of a model that fills up meanwhile).
+int PrintObjectsOf(guint pid, const std::string& window) {
+  AtspiAccessible* desktop = atspi_get_desktop(0);
+  GError* error = nullptr;
+  const gint count = atspi_accessible_get_child_count(desktop, &error);
+  g_clear_error(&error);
+  for (gint i = 0; i < count; ++i) {
+    AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, &error);
+    g_clear_error(&error);
+    if (application == nullptr) {
+      continue;
+    }
+    if (atspi_accessible_get_process_id(application, &error) == pid && error == nullptr) {
+      const gint windows = atspi_accessible_get_child_count(application, &error);
+      g_clear_error(&error);
+      for (gint w = 0; w < windows; ++w) {
+        AtspiAccessible* top = atspi_accessible_get_child_at_index(application, w, &error);
+        g_clear_error(&error);
+        if (top != nullptr && Ask(top, atspi_accessible_get_name) == window) {
+          PrintObjects(top, 0);
+        }
+        if (top != nullptr) {
+          g_object_unref(top);
+        }
+      }
+    }
+    g_clear_error(&error);
+    g_object_unref(application);
+  }
+  g_object_unref(desktop);
+  std::puts("END");
+  std::fflush(stdout);
+  return 0;
+}
+
 gboolean OnInput(gint fd, GIOCondition /*condition*/, gpointer /*data*/) {
   char buffer[256];
   if (read(fd, buffer, sizeof buffer) <= 0) {
@@ -97,14 +171,18 @@ gboolean OnTimeout(gpointer /*data*/) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: atspi_listener PID\n", stderr);
+  const bool objects = argc == 4 && std::string(argv[1]) == "--objects";
+  if (argc != 2 && !objects) {
+    std::fputs("usage: atspi_listener [--objects] PID [WINDOW]\n", stderr);
     return 2;
   }
-  process_id = static_cast<guint>(std::strtoul(argv[1], nullptr, 10));
+  process_id = static_cast<guint>(std::strtoul(argv[objects ? 2 : 1], nullptr, 10));
   if (atspi_init() > 1) {
     std::fputs("atspi_listener: no accessibility bus\n", stderr);
     return 1;
+  }
+  if (objects) {
+    return PrintObjectsOf(process_id, argv[3]);
   }
   AtspiEventListener* listener = atspi_event_listener_new(OnEvent, nullptr, nullptr);
   for (const char* type : Events) {
