@@ -186,7 +186,9 @@ for _ in 1 2 3; do
   xev -geometry 100x100+0+0 >"$logdir/probe.log" 2>&1 &
   probe_pid=$!
   for _ in $(seq 1 60); do
-    probe=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$logdir/probe.log" 2>/dev/null)
+    # xev's log may not be there yet, on a loaded machine: sed would end the script (set -e).
+    probe=$(sed -n 's/^Outer window is \(0x[0-9a-f]*\).*/\1/p' "$logdir/probe.log" 2>/dev/null ||
+      true)
     active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null |
       sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
     if [ -n "$probe" ] && [ -n "$active" ] && [ $((active)) -eq $((probe)) ]; then
