@@ -117,8 +117,8 @@ void PrintObjects(AtspiAccessible* object, int depth) {
   }
 }
 
-// Only the window's own: Qt 6.8 was seen to crash when asked for the objects of another window
-// (the file chooser's views, with the cells of a model that fills up meanwhile).
+// Only the window's own: walked through every window, the file chooser's among them once it had
+// been used, the program under test crashed now and then on Qt 6.8.
 int PrintObjectsOf(guint pid, const std::string& window) {
   AtspiAccessible* desktop = atspi_get_desktop(0);
   GError* error = nullptr;
