@@ -153,5 +153,6 @@ bash scripts/with-x11.sh bash -c '
 # What a Windows user downloads, and its installer tried under Wine in prefixes of its own.
 bash scripts/windows/package.sh "$tree" "$qt/prefix" "$tree-package"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tree/CMakeCache.txt")
-bash scripts/with-x11.sh bash scripts/windows/installer_test.sh \
-  "$tree-package/tiveron-viewer-$version-win64-setup.exe" samples/base1.dat "$tree/installer-test"
+bash scripts/with-x11.sh bash scripts/windows/installer_test.sh "$tree" \
+  "$tree-package/tiveron-viewer-$version-win64" "$tree-package/tiveron-viewer-$version-win64-setup.exe" \
+  samples/base1.dat "$tree/installer-test"
