@@ -389,9 +389,12 @@ class DesktopTest : public QObject, private WindowFixture {
     QTRY_VERIFY(closed);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
     if (then == QLatin1String("F1")) {
-      // As soon as a window of the program has the keyboard again: a key pressed before that
-      // reaches none, as in every program.
-      QTRY_VERIFY(QApplication::activeWindow() != nullptr);
+      // As soon as a window of the program has the keyboard again, for Qt and for the window
+      // manager alike: a key pressed before that reaches none, as in every program. Under load,
+      // mutter still named the closed chooser active after Qt had given the main window the
+      // focus, and the key reached none of the program's windows.
+      QTRY_VERIFY(QApplication::activeWindow() != nullptr &&
+                  x11::ActiveWindow() == x11::WindowOf(QApplication::activeWindow()));
       x11::PressKey("F1");
     } else {
       QTest::qWait(300);
