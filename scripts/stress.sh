@@ -42,7 +42,7 @@ if [ -n "$wine" ]; then
 elif [ -z "$wms" ]; then
   wms=$(bash scripts/with-x11.sh --list)
 fi
-wms=${wms//,/ }
+wms=$(echo ${wms//,/ })
 if [ -z "$wine" ] && [ ! -f "$build/CTestTestfile.cmake" ]; then
   echo "stress: $build is no build tree; build it first (README, \"The two commands\")" >&2
   exit 2
