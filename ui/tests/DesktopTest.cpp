@@ -775,7 +775,7 @@ class DesktopTest : public QObject, private WindowFixture {
     QMenuBar* bar = Main().MainMenu;
     QAction* title = bar->actions().at(menu);
     const QPoint title_centre = bar->actionGeometry(title).center();
-    QCursor::setPos(bar->mapToGlobal(title_centre));
+    MovePointerTo(bar->mapToGlobal(title_centre));
     QTest::mouseClick(bar, Qt::LeftButton, {}, title_centre);
     QMenu* open = title->menu();
     QTRY_VERIFY(open->isVisible());
@@ -787,12 +787,12 @@ class DesktopTest : public QObject, private WindowFixture {
     }
     QVERIFY(entry != nullptr);
     const QPoint entry_centre = open->mapToGlobal(open->actionGeometry(entry).center());
-    QCursor::setPos(entry_centre);
+    MovePointerTo(entry_centre);
     QTRY_COMPARE(Main().StatusText(), hint);
-    QCursor::setPos(bar->mapToGlobal(title_centre));
+    MovePointerTo(bar->mapToGlobal(title_centre));
     QTRY_COMPARE(Main().StatusText(), QString());
     QVERIFY(open->isVisible());
-    QCursor::setPos(entry_centre);
+    MovePointerTo(entry_centre);
     QTRY_COMPARE(Main().StatusText(), hint);
     QTest::keyClick(open, Qt::Key_Escape);
     QTest::keyClick(bar, Qt::Key_Escape);
