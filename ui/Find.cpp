@@ -104,7 +104,17 @@ bool TFFind::event(QEvent* event) {
       placings_left_ = 0;
     } else {
       --placings_left_;
-      QMetaObject::invokeMethod(this, &TFFind::AskForPlace, Qt::QueuedConnection);
+      // Not once the window is there after all: KWin answers a request that moves nothing with
+      // no configure event, and Qt, which takes the asked corner for the window's own until it is
+      // told otherwise, would go on mapping the window's points a title bar's height too high.
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (placings_left_ > 0) {
+              AskForPlace();
+            }
+          },
+          Qt::QueuedConnection);
     }
   }
   return done;

@@ -389,9 +389,12 @@ class DesktopTest : public QObject, private WindowFixture {
     QTRY_VERIFY(closed);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
     if (then == QLatin1String("F1")) {
-      // As soon as a window of the program has the keyboard again: a key pressed before that
-      // reaches none, as in every program.
-      QTRY_VERIFY(QApplication::activeWindow() != nullptr);
+      // As soon as a window of the program has the keyboard again, for Qt and for the window
+      // manager alike: a key pressed before that reaches none, as in every program. Under load,
+      // mutter still named the closed chooser active after Qt had given the main window the
+      // focus, and the key reached none of the program's windows.
+      QTRY_VERIFY(QApplication::activeWindow() != nullptr &&
+                  x11::ActiveWindow() == x11::WindowOf(QApplication::activeWindow()));
       x11::PressKey("F1");
     } else {
       QTest::qWait(300);
@@ -772,7 +775,7 @@ class DesktopTest : public QObject, private WindowFixture {
     QMenuBar* bar = Main().MainMenu;
     QAction* title = bar->actions().at(menu);
     const QPoint title_centre = bar->actionGeometry(title).center();
-    QCursor::setPos(bar->mapToGlobal(title_centre));
+    MovePointerTo(bar->mapToGlobal(title_centre));
     QTest::mouseClick(bar, Qt::LeftButton, {}, title_centre);
     QMenu* open = title->menu();
     QTRY_VERIFY(open->isVisible());
@@ -784,12 +787,12 @@ class DesktopTest : public QObject, private WindowFixture {
     }
     QVERIFY(entry != nullptr);
     const QPoint entry_centre = open->mapToGlobal(open->actionGeometry(entry).center());
-    QCursor::setPos(entry_centre);
+    MovePointerTo(entry_centre);
     QTRY_COMPARE(Main().StatusText(), hint);
-    QCursor::setPos(bar->mapToGlobal(title_centre));
+    MovePointerTo(bar->mapToGlobal(title_centre));
     QTRY_COMPARE(Main().StatusText(), QString());
     QVERIFY(open->isVisible());
-    QCursor::setPos(entry_centre);
+    MovePointerTo(entry_centre);
     QTRY_COMPARE(Main().StatusText(), hint);
     QTest::keyClick(open, Qt::Key_Escape);
     QTest::keyClick(bar, Qt::Key_Escape);

@@ -22,10 +22,19 @@ bool WindowFixture::StartProgram(questions::FileSystem& fs) {
 }
 
 bool WindowFixture::KnowsItsPlace(const QWidget& window) {
-  // In the X server's pixels, which Qt's scale (QT_SCALE_FACTOR, Xft.dpi) may round.
+  // In the X server's pixels, which Qt's scale (QT_SCALE_FACTOR, Xft.dpi) may round. A window
+  // whose frame the window manager has not yet made round it is where the program asked for it,
+  // and the window manager may still place it elsewhere: KWin 5 under load made the main window
+  // active, told its frame's extents and gave it WM_STATE Normal while the frame was still 1x1
+  // pixels at the screen's corner, and only then put it in the middle. No person sees it there.
   return QTest::qWaitFor([&window] {
+    const unsigned id = x11::WindowOf(&window);
+    const QRect there = x11::PlaceOnScreen(id);
+    if (x11::TitleBarHeight(id) == 0 || !x11::IsOnScreen(id) ||
+        !x11::FrameOnScreen(id).contains(there)) {
+      return false;
+    }
     const QRect known = window.geometry();
-    const QRect there = x11::PlaceOnScreen(x11::WindowOf(&window));
     const qreal scale = window.devicePixelRatio();
     const int slack = scale == 1 ? 0 : qCeil(scale);
     return (known.topLeft() * scale - there.topLeft()).manhattanLength() <= slack &&

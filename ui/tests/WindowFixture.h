@@ -47,9 +47,10 @@ class WindowFixture {
   // From a test's cleanup().
   void StopProgram();
 
-  // Waits until the program knows where `window` is, as the X server has it: a window manager may
-  // tell of a place it gave after it has made the window active, and what the program computes
-  // from its idea of the place (a control's place on the screen) would go by the one before.
+  // Waits until the window manager has framed `window` and the program knows where it is, as the
+  // X server has it: a window manager may tell of a place it gave after it has made the window
+  // active, and what the program computes from its idea of the place (a control's place on the
+  // screen) would go by the one before.
   [[nodiscard]] static bool KnowsItsPlace(const QWidget& window);
   // Waits until `window` is active for Qt and for the window manager alike.
   static void ExpectActive(QWidget* window);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,15 @@ void PointAt(QWidget* widget) {
   // now and then), and Qt's tooltips start from a motion: a person's pointer moves on a little.
   if (QTest::qWaitFor([widget] { return widget->underMouse(); }, 1000)) {
     QCursor::setPos(middle + QPoint(1, 0));
+  }
+}
+
+void MovePointerTo(const QPoint& point) {
+  const QPoint from = QCursor::pos();
+  const QPoint way = point - from;
+  const int steps = std::max(1, (std::max(std::abs(way.x()), std::abs(way.y())) + 7) / 8);
+  for (int step = 1; step <= steps; ++step) {
+    QCursor::setPos(from + way * step / steps);
   }
 }
 
