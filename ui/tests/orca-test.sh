@@ -11,11 +11,11 @@
 # BASE is the sample base whose first question is "Какая река самая длинная в Европе?" and whose
 # second is "Какой город является столицей Австралии?". Exits with 77 (skipped), with one line
 # that says so, only when something it needs is not installed: Orca, speech-dispatcher (with its
-# generic module), at-spi2-core, xdotool or script. When speech-dispatcher or Orca does not come up
-# it fails with their own logs. Orca starts only once speech-dispatcher answers (an Orca that finds
-# no speech at its start stays mute), and starts twice: the first start, on a new machine slow
-# (files read for the first time, Orca's settings made), is ended once Orca is on, and the checks
-# hear the second.
+# generic module), at-spi2-core, xdotool, script or dbus-send. When speech-dispatcher or Orca does
+# not come up it fails with their own logs. Orca starts only once speech-dispatcher answers (an
+# Orca that finds no speech at its start stays mute), and starts twice: the first start, on a new
+# machine slow (files read for the first time, Orca's settings made), is ended once Orca is on,
+# and the checks hear the second.
 set -euo pipefail
 viewer=${1:?usage: orca-test.sh VIEWER BASE}
 base=${2:?usage: orca-test.sh VIEWER BASE}
@@ -24,7 +24,7 @@ skip() {
   echo "SKIP: orca-test: $*; 'sudo bash scripts/deps.sh' installs Orca and speech-dispatcher" >&2
   exit 77
 }
-for tool in orca speech-dispatcher script xdotool; do
+for tool in orca speech-dispatcher script xdotool dbus-send; do
   command -v "$tool" >/dev/null || skip "$tool is missing"
 done
 generic=
