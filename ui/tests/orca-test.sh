@@ -13,9 +13,9 @@
 # that says so, only when something it needs is not installed: Orca, speech-dispatcher (with its
 # generic module), at-spi2-core, xdotool, script or dbus-send. When speech-dispatcher or Orca does
 # not come up it fails with their own logs. Orca starts only once speech-dispatcher answers (an
-# Orca that finds no speech at its start stays mute), and starts twice: the first start, on a new
-# machine slow (files read for the first time, Orca's settings made), is ended once Orca is on,
-# and the checks hear the second.
+# Orca that finds no speech at its start stays mute), and before any check: its first start on a
+# new machine is slow (files read for the first time, its settings made), and nothing is timed
+# until it says it is on.
 set -euo pipefail
 viewer=${1:?usage: orca-test.sh VIEWER BASE}
 base=${2:?usage: orca-test.sh VIEWER BASE}
@@ -168,16 +168,6 @@ start_orca() {
   done
   report "Orca did not come up within $start_limit s"
 }
-# The first start, ended once Orca is on.
-start_orca
-pkill -TERM -P "$orca_pid" 2>/dev/null || true
-for _ in $(seq 1 100); do
-  pgrep -P "$orca_pid" >/dev/null || break
-  sleep 0.1
-done
-pkill -KILL -P "$orca_pid" 2>/dev/null || true
-kill "$orca_pid" 2>/dev/null || true
-wait "$orca_pid" 2>/dev/null || true
 start_orca
 
 # Without a base: the red "Файл не открыт!" is heard, and so is a message box whole.
