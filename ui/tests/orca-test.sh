@@ -50,11 +50,20 @@ fi
 
 work=$(mktemp -d)
 pids=()
+# Orca, under the terminal that `script` gives it (its only child), once started.
+orca_pid=
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
+  local pid orca=
+  [ -z "$orca_pid" ] || orca=$(pgrep -P "$orca_pid" -x orca || true)
+  for pid in $orca "${pids[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
+  # Orca takes a few seconds to end; another Orca of this user does not start before it has.
+  for _ in $(seq 1 100); do
+    [ -n "$orca" ] && kill -0 "$orca" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -z "$orca" ] || kill -KILL "$orca" 2>/dev/null || true
   wait 2>/dev/null || true
   a11y_status Set "$enabled_before" >/dev/null || true
   rm -rf "$work"
@@ -157,6 +166,15 @@ answers "$work/speechd.sock" || report "speech-dispatcher did not come up within
 # Starts Orca, and waits until it says it is on. Orca writes its debug output as it goes only on a
 # terminal.
 start_orca() {
+  local others
+  # Orca does not start while another Orca of this user runs, in any session of the machine
+  # ("Another screen reader process is already running"), such as the one of a test just ended.
+  for _ in $(seq 1 $((start_limit * 10))); do
+    others=$(pgrep -u "$(id -u)" -x orca | tr '\n' ' ' || true)
+    [ -n "$others" ] || break
+    sleep 0.1
+  done
+  [ -z "$others" ] || report "another Orca of this user still runs after $start_limit s: $others"
   next_words
   script -qfec "exec orca --debug-file=$work/orca-debug.txt" /dev/null >"$work/orca.out" 2>&1 &
   orca_pid=$!
