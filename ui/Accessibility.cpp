@@ -41,13 +41,21 @@ void GiveRole(QWidget& widget, QAccessible::Role role) {
 }
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// The notification of a window: an empty child that is shown and hidden again at once, and which
-// screen readers read when it is shown (Orca: "notification" and its name).
-QWidget& NotifierOf(QWidget& window) {
+// How many notifications a window keeps: a screen reader asks for a notification's name when it
+// comes to the event, which under load is after later announcements have been made.
+constexpr int KeptNotifications = 16;
+
+// A new notification of `window` named `text`: an empty child that is shown and hidden again at
+// once, and which screen readers read when it is shown (Orca: "notification" and its name). Each
+// announcement has its own, which keeps its name: one object renamed for the next announcement
+// would be read with the later text by a screen reader that is behind. The oldest beyond
+// KeptNotifications go.
+QWidget& NewNotifier(QWidget& window, const QString& text) {
   constexpr char Name[] = "accessibilityNotifier";
-  if (auto* notifier =
-          window.findChild<QWidget*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly)) {
-    return *notifier;
+  const QList<QWidget*> kept =
+      window.findChildren<QWidget*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
+  for (qsizetype i = 0; i + KeptNotifications <= kept.size(); ++i) {
+    delete kept[i];
   }
   auto* notifier = new QWidget(&window);
   GiveRole(*notifier, QAccessible::Notification);
@@ -55,6 +63,7 @@ QWidget& NotifierOf(QWidget& window) {
   notifier->setGeometry(0, 0, 0, 0);
   notifier->setFocusPolicy(Qt::NoFocus);
   notifier->hide();
+  notifier->setAccessibleName(text);
   return *notifier;
 }
 #endif
@@ -82,8 +91,7 @@ void Announce(QWidget& context, const QString& text) {
   QAccessibleAnnouncementEvent event(&context, text);
   QAccessible::updateAccessibility(&event);
 #else
-  QWidget& notifier = NotifierOf(*context.window());
-  notifier.setAccessibleName(text);
+  QWidget& notifier = NewNotifier(*context.window(), text);
   notifier.show();
   notifier.hide();
 #endif

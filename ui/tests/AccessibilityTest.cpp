@@ -78,6 +78,16 @@ class BusListener {
     }
     return false;
   }
+  // Whether the listener has passed on a change of an object's name to `name`.
+  bool Renamed(const QString& name) {
+    for (const BusEvent& event : Events()) {
+      if (event.type == QLatin1String("object:property-change:accessible-name") &&
+          event.name == name) {
+        return true;
+      }
+    }
+    return false;
+  }
   // Everything heard so far, for a failure's message.
   QByteArray Log() {
     QStringList lines;
@@ -176,20 +186,33 @@ class AccessibilityTest : public QObject, private WindowFixture {
     // The accessibility bus of a new session starts when first asked for.
     QTRY_VERIFY_WITH_TIMEOUT(listener_->Ready(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30000);
-    QWidget probe;
-    probe.setWindowTitle(QStringLiteral("probe"));
-    probe.resize(80, 40);
-    probe.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&probe));
+    probe_ = std::make_unique<QWidget>();
+    probe_->setWindowTitle(QStringLiteral("probe"));
+    probe_->resize(80, 40);
+    probe_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(probe_.get()));
     const QString hello = QStringLiteral("Проверка связи");
     QTRY_VERIFY2_WITH_TIMEOUT(
         [&] {
-          accessibility::Announce(probe, hello);
+          accessibility::Announce(*probe_, hello);
           return listener_->Heard(hello);
         }(),
         listener_->Log(), 30000);
-    probe.hide();
+    probe_->hide();
     listener_->Forget();
+  }
+  // Forgets every event of this process so far, once the listener has passed them all on. The
+  // listener, as a screen reader, asks the program for each event's object and may be well behind
+  // it under load; what it passes on after this happened after the call. False if it has not
+  // caught up within the time of a QTRY check.
+  [[nodiscard]] bool CaughtUp() {
+    const QString mark = QStringLiteral("Метка %1").arg(++marks_);
+    probe_->setAccessibleName(mark);
+    if (!QTest::qWaitFor([&] { return listener_->Renamed(mark); })) {
+      return false;
+    }
+    listener_->Forget();
+    return true;
   }
   static QString Question(int n) { return QStringLiteral("Вопрос № %1. Вопрос %1.").arg(n); }
   void Run(Command command) {
@@ -251,7 +274,10 @@ class AccessibilityTest : public QObject, private WindowFixture {
   void initTestCase() { StartListening(); }
   void init() { listener_->Forget(); }
   void cleanup() { StopProgram(); }
-  void cleanupTestCase() { listener_.reset(); }
+  void cleanupTestCase() {
+    listener_.reset();
+    probe_.reset();
+  }
 
   void eachCommandSpeaksWhatItShowed_data() {
     QTest::addColumn<bool>("withBase");
@@ -345,6 +371,18 @@ class AccessibilityTest : public QObject, private WindowFixture {
     QCOMPARE(About().SpeedButton1->focusPolicy(), Qt::NoFocus);
   }
 
+  void announcementsInARowAreEachHeardWithTheirOwnText() {
+    QVERIFY(StartProgram());
+    QTRY_VERIFY2(listener_->Heard(QString::fromUtf8("Файл не открыт!")), listener_->Log());
+    QVERIFY2(CaughtUp(), listener_->Log());
+    // Both made before the listener can ask for anything of the first.
+    const QString first = QString::fromUtf8("Вопрос № 1. Вопрос 1.");
+    const QString second = QString::fromUtf8("Вопрос № 2. Вопрос 2.");
+    accessibility::Announce(Main(), first);
+    accessibility::Announce(Main(), second);
+    QTRY_VERIFY2(listener_->Heard(first) && listener_->Heard(second), listener_->Log());
+  }
+
   void eachFieldIsNamedBeforeItsText_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("name");
@@ -372,7 +410,7 @@ class AccessibilityTest : public QObject, private WindowFixture {
       x11::PressKey("Tab");
     }
     QTRY_COMPARE(QApplication::focusWidget(), MainControl(TabOrder[(tabs - 1) % 13]));
-    listener_->Forget();
+    QVERIFY2(CaughtUp(), listener_->Log());
     x11::PressKey("Tab");
     QTRY_COMPARE(QApplication::focusWidget(), MainControl(field));
     // The first that a screen reader hears of the field is that it has the focus; its text is
@@ -465,6 +503,9 @@ class AccessibilityTest : public QObject, private WindowFixture {
 
  private:
   std::unique_ptr<BusListener> listener_;
+  // A window of the test's own, never renamed but by CaughtUp().
+  std::unique_ptr<QWidget> probe_;
+  int marks_ = 0;
 };
 
 WINDOW_TEST(AccessibilityTest)

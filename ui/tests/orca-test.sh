@@ -9,8 +9,13 @@
 #   orca-test.sh VIEWER BASE
 #
 # BASE is the sample base whose first question is "Какая река самая длинная в Европе?" and whose
-# second is "Какой город является столицей Австралии?". Exits with 77 (skipped) when Orca or
-# speech-dispatcher is missing or Orca does not start, with one line that says so.
+# second is "Какой город является столицей Австралии?". Exits with 77 (skipped), with one line
+# that says so, only when something it needs is not installed: Orca, speech-dispatcher (with its
+# generic module), at-spi2-core, xdotool, script or dbus-send. When speech-dispatcher or Orca does
+# not come up it fails with their own logs. Orca starts only once speech-dispatcher answers (an
+# Orca that finds no speech at its start stays mute), and before any check: its first start on a
+# new machine is slow (files read for the first time, its settings made), and nothing is timed
+# until it says it is on.
 set -euo pipefail
 viewer=${1:?usage: orca-test.sh VIEWER BASE}
 base=${2:?usage: orca-test.sh VIEWER BASE}
@@ -19,7 +24,7 @@ skip() {
   echo "SKIP: orca-test: $*; 'sudo bash scripts/deps.sh' installs Orca and speech-dispatcher" >&2
   exit 77
 }
-for tool in orca speech-dispatcher script xdotool; do
+for tool in orca speech-dispatcher script xdotool dbus-send; do
   command -v "$tool" >/dev/null || skip "$tool is missing"
 done
 generic=
@@ -36,16 +41,29 @@ a11y_status() {
     "org.freedesktop.DBus.Properties.$verb" string:org.a11y.Status string:IsEnabled \
     ${value:+variant:boolean:$value} 2>/dev/null
 }
+[ -e /usr/share/dbus-1/services/org.a11y.Bus.service ] || skip "at-spi2-core is missing"
 enabled_before=$(a11y_status Get | grep -o 'true\|false' || true)
-[ -n "$enabled_before" ] || skip "the session has no accessibility bus (at-spi2-core)"
+if [ -z "$enabled_before" ]; then
+  echo "orca-test: the session's accessibility bus (at-spi2-core) does not answer" >&2
+  exit 1
+fi
 
 work=$(mktemp -d)
 pids=()
+# Orca, under the terminal that `script` gives it (its only child), once started.
+orca_pid=
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
+  local pid orca=
+  [ -z "$orca_pid" ] || orca=$(pgrep -P "$orca_pid" -x orca || true)
+  for pid in $orca "${pids[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
+  # Orca takes a few seconds to end; another Orca of this user does not start before it has.
+  for _ in $(seq 1 100); do
+    [ -n "$orca" ] && kill -0 "$orca" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -z "$orca" ] || kill -KILL "$orca" 2>/dev/null || true
   wait 2>/dev/null || true
   a11y_status Set "$enabled_before" >/dev/null || true
   rm -rf "$work"
@@ -96,28 +114,29 @@ export QT_QPA_PLATFORM=xcb
 export LC_ALL=C.UTF-8
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
-speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" >"$work/speechd.out" 2>&1 &
-pids+=($!)
-
 # What Orca said, and its own record of it, when a check fails.
 report() {
   echo "orca-test: $1; Orca said:" >&2
   sed 's/^/  | /' "$speech" >&2
   echo "orca-test: speech-dispatcher's log:" >&2
   tail -n 20 "$work"/speech-dispatcher.log "$work"/textlog.log 2>/dev/null | cut -c1-200 >&2 || true
+  echo "orca-test: speech-dispatcher's output:" >&2
+  tail -n 20 "$work/speechd.out" 2>/dev/null | cut -c1-200 >&2 || true
+  echo "orca-test: the end of Orca's output:" >&2
+  tail -n 20 "$work/orca.out" 2>/dev/null | cut -c1-200 >&2 || true
   echo "orca-test: the end of Orca's debug output:" >&2
   tail -n 60 "$work/orca-debug.txt" 2>/dev/null | cut -c1-200 >&2 || true
   exit 1
 }
-# Waits, at most `seconds`, until Orca has said something that matches the extended regular
-# expression `pattern` since the last next_words.
+# Whether Orca has said something that matches the extended regular expression `pattern` since
+# the last next_words.
 said_since=0
+said() { tail -n +$((said_since + 1)) "$speech" | tr '\n' ' ' | grep -Eq -- "$1"; }
+# Waits, at most `seconds`, until Orca has said that.
 hear() {
   local pattern=$1 seconds=${2:-20}
   for _ in $(seq 1 $((seconds * 10))); do
-    if tail -n +$((said_since + 1)) "$speech" | tr '\n' ' ' | grep -Eq -- "$pattern"; then
-      return 0
-    fi
+    said "$pattern" && return 0
     sleep 0.1
   done
   report "not heard within $seconds s: $pattern"
@@ -126,14 +145,48 @@ hear() {
 next_words() { said_since=$(wc -l <"$speech"); }
 keys() { xdotool key --delay 250 "$@"; }
 
-# Orca writes its debug output as it goes only on a terminal.
-script -qfec "exec orca --debug-file=$work/orca-debug.txt" /dev/null >"$work/orca.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 300); do
-  grep -q "Screen reader on" "$speech" && break
+# How long speech-dispatcher and Orca may each take to come up: far more than the second or so
+# each took from cold on two cores busy with other work, for a new machine that is slower still.
+start_limit=120
+
+speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" >"$work/speechd.out" 2>&1 &
+speechd_pid=$!
+pids+=("$speechd_pid")
+answers() {
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])' "$1" \
+    2>/dev/null
+}
+for _ in $(seq 1 $((start_limit * 10))); do
+  answers "$work/speechd.sock" && break
+  kill -0 "$speechd_pid" 2>/dev/null || report "speech-dispatcher ended at its start"
   sleep 0.1
 done
-grep -q "Screen reader on" "$speech" || skip "Orca did not start within 30 s: $(tail -n 3 "$work/orca.out" | tr '\n' ' ')"
+answers "$work/speechd.sock" || report "speech-dispatcher did not come up within $start_limit s"
+
+# Starts Orca, and waits until it says it is on. Orca writes its debug output as it goes only on a
+# terminal.
+start_orca() {
+  local others
+  # Orca does not start while another Orca of this user runs, in any session of the machine
+  # ("Another screen reader process is already running"), such as the one of a test just ended.
+  for _ in $(seq 1 $((start_limit * 10))); do
+    others=$(pgrep -u "$(id -u)" -x orca | tr '\n' ' ' || true)
+    [ -n "$others" ] || break
+    sleep 0.1
+  done
+  [ -z "$others" ] || report "another Orca of this user still runs after $start_limit s: $others"
+  next_words
+  script -qfec "exec orca --debug-file=$work/orca-debug.txt" /dev/null >"$work/orca.out" 2>&1 &
+  orca_pid=$!
+  pids+=("$orca_pid")
+  for _ in $(seq 1 $((start_limit * 10))); do
+    said "Screen reader on" && return 0
+    kill -0 "$orca_pid" 2>/dev/null || report "Orca ended at its start"
+    sleep 0.1
+  done
+  report "Orca did not come up within $start_limit s"
+}
+start_orca
 
 # Without a base: the red "Файл не открыт!" is heard, and so is a message box whole.
 next_words
