@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
@@ -89,7 +90,14 @@ Places PlacesOf(HWND window, HWND other) {
   return places;
 }
 
-// A click of the left button at `point` of the screen, as the mouse gives it.
+// A click of the left button at `point` of the screen, as the mouse gives it: the pointer moves
+// there, and the press and the release come at that place, as a mouse's buttons come with the
+// pointer's place. Not at wherever the pointer is when they come through: in Wine's virtual
+// desktop a move of the pointer by the program can be followed by a move back to where it was
+// (the pointer grab with which Wine's X11 driver moves X's pointer makes the desktop hear it enter
+// from the window it was over, and the desktop passes that place on as input). On two busy cores
+// that move came before the press, which reached no window at the place clicked, while the
+// pointer was seen there afterwards.
 void ClickAt(POINT point) {
   const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
   const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -100,12 +108,53 @@ void ClickAt(POINT point) {
     input.type = INPUT_MOUSE;
     input.mi.dx = (point.x - left) * 65535 / width;
     input.mi.dy = (point.y - top) * 65535 / height;
-    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
   }
-  inputs[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
   inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
   inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
   SendInput(3, inputs, sizeof(INPUT));
+}
+
+// Counts the presses of a mouse button that reach `window` or a control in it.
+class PressesOn final : public QObject {
+ public:
+  explicit PressesOn(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == &window_) {
+      ++count;
+    }
+    return false;
+  }
+
+  int count = 0;
+
+ private:
+  QWidget& window_;
+};
+
+// What a failed click is told by: where the pointer is and what lies under it, where the two
+// windows are, and which is in front.
+QString WhatIsWhere(HWND main, HWND find, int presses) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  RECT main_frame{};
+  RECT find_frame{};
+  GetWindowRect(main, &main_frame);
+  GetWindowRect(find, &find_frame);
+  const auto rect = [](const RECT& r) {
+    return QString("%1,%2..%3,%4").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
+  };
+  return QString(
+             "the pointer at %1,%2 over \"%3\"; the main window %4, the search window %5; "
+             "%6 presses reached the search window; the foreground is \"%7\"")
+      .arg(cursor.x)
+      .arg(cursor.y)
+      .arg(QString::fromStdWString(Title(GetAncestor(WindowFromPoint(cursor), GA_ROOT))))
+      .arg(rect(main_frame), rect(find_frame))
+      .arg(presses)
+      .arg(QString::fromStdWString(Title(GetForegroundWindow())));
 }
 
 class WindowsDesktopTest : public QObject {
@@ -159,14 +208,15 @@ class WindowsDesktopTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Settled(find, main, seen), Patience);
     const std::optional<POINT> on_find = seen.point;
     QVERIFY2(on_find.has_value(), "the main window covers the whole search window");
+    PressesOn presses(windows_->FFind());
     ClickAt(*on_find);
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        GetForegroundWindow() == find,
-        qPrintable(QString("clicked at %1,%2; the foreground is \"%3\"")
-                       .arg(on_find->x)
-                       .arg(on_find->y)
-                       .arg(QString::fromStdWString(Title(GetForegroundWindow())))),
-        Patience);
+    QTRY_VERIFY2_WITH_TIMEOUT(GetForegroundWindow() == find,
+                              qPrintable(QString("clicked at %1,%2; %3")
+                                             .arg(on_find->x)
+                                             .arg(on_find->y)
+                                             .arg(WhatIsWhere(main, find, presses.count))),
+                              Patience);
+
     QTRY_VERIFY_WITH_TIMEOUT(Above(find, main), Patience);
   }
 
