@@ -131,7 +131,7 @@ void QuestionFile::Open(const std::string& path) {
   FileStatus status;
   if (const int error = fs_.Status(file, status); error != 0) {
     fs_.Close(file);
-    throw EInOutError::FromSystem(error);
+    throw SystemFailure(error);
   }
   if (status.kind != FileKind::RegularFile) {
     fs_.Close(file);
@@ -148,7 +148,7 @@ void QuestionFile::Close() {
   }
   open_ = false;  // the file is released whatever the system reports
   if (const int error = fs_.Close(file_); error != 0) {
-    throw EInOutError::FromSystem(error);
+    throw SystemFailure(error);
   }
 }
 
@@ -158,7 +158,7 @@ std::int64_t QuestionFile::Length() {
   }
   FileStatus status;
   if (const int error = fs_.Status(file_, status); error != 0) {
-    throw EInOutError::FromSystem(error);
+    throw SystemFailure(error);
   }
   return status.size;
 }
@@ -189,7 +189,7 @@ std::size_t QuestionFile::Read(std::span<char> into) {
   while (done < into.size()) {
     std::size_t got = 0;
     if (const int error = fs_.ReadAt(file_, into.subspan(done), position_, got); error != 0) {
-      throw EInOutError::FromSystem(error);
+      throw SystemFailure(error);
     }
     if (got == 0) {
       break;

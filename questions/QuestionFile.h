@@ -153,6 +153,12 @@ class FileSystem {
 // system's own number for any other. May ask `fs` about the path.
 EInOutError OpenFailure(FileSystem& fs, int error, const std::string& path);
 
+// The failure a length, positioning, read or close of an open file is reported with, given the
+// system's number `error`: on Windows, whose numbers are the file layer's codes, the file layer's
+// own text for 2, 3, 4 and 5 ("File access denied"); elsewhere, and for any other number, the
+// system's number (EInOutError::FromSystem).
+EInOutError SystemFailure(int error);
+
 // Whether `path` names something that exists and is not a regular file (a folder, a FIFO, a
 // socket, a device): what QuestionFile::Open refuses, whatever the permissions say. A path that
 // does not exist, or of which the system tells nothing, does not, nor one that holds a NUL.

@@ -116,6 +116,10 @@ EInOutError OpenFailure(FileSystem& fs, int error, const std::string& path) {
   return EInOutError::FromSystem(error);
 }
 
+EInOutError SystemFailure(int error) {
+  return EInOutError::FromSystem(error);
+}
+
 FileSystem& FileSystem::Native() {
   static PosixFileSystem posix;
   return posix;

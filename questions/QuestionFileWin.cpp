@@ -1,5 +1,5 @@
-// The file layer's system calls on Windows. Windows' error numbers for the refusals of an open are
-// the file layer's codes themselves.
+// The file layer's system calls on Windows. Windows' error numbers are the file layer's codes
+// themselves, for the refusals of an open and for the failures of an open file alike.
 #include "questions/QuestionFile.h"
 
 #include <windows.h>
@@ -115,7 +115,7 @@ class WindowsFileSystem final : public FileSystem {
 
 }  // namespace
 
-EInOutError OpenFailure(FileSystem& /*fs*/, int error, const std::string& /*path*/) {
+EInOutError SystemFailure(int error) {
   switch (error) {
     case ErrFileNotFound:
     case ErrInvalidFilename:
@@ -125,6 +125,10 @@ EInOutError OpenFailure(FileSystem& /*fs*/, int error, const std::string& /*path
     default:
       return EInOutError::FromSystem(error);
   }
+}
+
+EInOutError OpenFailure(FileSystem& /*fs*/, int error, const std::string& /*path*/) {
+  return SystemFailure(error);
 }
 
 FileSystem& FileSystem::Native() {

@@ -113,7 +113,8 @@ cmake --install "$gtest_tree" >/dev/null
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$qt/prefix;$repo/$gtest_tree/prefix" \
   -DCMAKE_CROSSCOMPILING_EMULATOR=wine -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
-  -DVIEWER_BENCH=OFF
+  -DVIEWER_BENCH=OFF -DVIEWER_QT_TRANSLATIONS="$(qtpaths6 --query QT_INSTALL_TRANSLATIONS 2>/dev/null ||
+    echo /usr/share/qt6/translations)"
 cmake --build "$tree" -j "$jobs"
 
 # Wine: a prefix of the build's own, its prompts for Mono and Gecko skipped; the DLLs of the MinGW

@@ -8,12 +8,20 @@
 
 namespace questions::testkit {
 
+// The system's number of a failing disk: EIO, or on Windows ERROR_READ_FAULT, where 5 (EIO's
+// number on Linux) is the file layer's code of a refused access.
+#ifdef _WIN32
+inline constexpr int DiskFault = 30;
+#else
+inline constexpr int DiskFault = EIO;
+#endif
+
 // Bytes of a file that cannot be read, as on a failing disk: a read that reaches them delivers
 // the bytes before them, and a read that starts in them fails with `error`.
 struct BadSpot {
   std::int64_t from = 0;
   std::int64_t to = 0;  // one past the last bad byte
-  int error = EIO;
+  int error = DiskFault;
 };
 
 // Passes every call on to the system, with the faults a test arms. A fault armed before Open

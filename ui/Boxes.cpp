@@ -326,16 +326,24 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The program speaks only Russian, so Qt does too, whatever the locale says: its own texts, and
   // the names of file types in the chooser, which Qt takes in the language of the default locale.
   QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-  if (qt_texts_.load(QStringLiteral("qt_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    installTranslator(&qt_texts_);
+  // Qt's base catalogue itself: "qt_ru" only names it and the catalogues of Qt's other modules,
+  // and fails to load when one of those is not installed. Beside the program first, where a
+  // folder of the program ships it, then where Qt keeps its own.
+  for (const QString& folder : {applicationDirPath() + QStringLiteral("/translations"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+    if (qt_texts_.load(QStringLiteral("qtbase_ru"), folder)) {
+      installTranslator(&qt_texts_);
+      break;
+    }
   }
+  desktop::UseSystemFontsQtDraws();
   connect(this, &QGuiApplication::focusWindowChanged, this,
           [](QWindow* focus) { TheUsersWindow().FocusMoved(focus); });
   return_to_modal_.setSingleShot(true);
   return_to_modal_.setInterval(300);
   connect(&return_to_modal_, &QTimer::timeout, this, &TApplication::ReturnToModal);
+  installNativeEventFilter(this);
   if (platformName() == QLatin1String("xcb")) {
-    installNativeEventFilter(this);
     desktop::ListenToAllInput();
   }
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
@@ -307,8 +308,22 @@ std::uint8_t xinput_opcode = 0;
 
 }  // namespace
 
-void MakeCompanion(QWidget& window, const QWidget& main) {
+void MakeCompanion(QWidget& window, const QWidget& main, CompanionFrame /*frame*/) {
+  // A normal window with a caption and the close box alone (AskForCloseBoxOnly), which the window
+  // managers frame alike; the kind of frame is Windows' alone.
   window.installEventFilter(new CompanionHints(window, main));
+}
+
+void UseSystemFontsQtDraws() {
+  // Fontconfig gives every family it is asked for the nearest one of the same kind.
+}
+
+bool UsesSystemChooser() {
+  return false;
+}
+
+QString GamesFolder() {
+  return QDir::home().filePath(QStringLiteral("Games/Tiveron"));
 }
 
 void BelongTo(QWidget& window, const QWidget& owner) {

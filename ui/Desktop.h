@@ -12,7 +12,9 @@ class QWidget;
 class QWindow;
 
 // How the program's windows meet the desktop's window manager: the one place that talks to the
-// X server directly, where Qt offers no way. On another platform each call does what Qt alone can.
+// X server directly, where Qt offers no way. On another platform each call does what Qt alone can,
+// with the window system's own calls where Qt has none (ui/DesktopWin.cpp on Windows). Also the
+// one place of what differs between the desktops beyond the windows: the game's folder.
 namespace desktop {
 
 // Makes `window`, a top-level window of its own, belong to `owner` for the window manager
@@ -29,8 +31,27 @@ void BelongTo(QWidget& window, const QWidget& owner);
 // for each time before it is shown, since a window manager forgets a hidden window's state. It is
 // always on the workspace of `main` (_NET_WM_DESKTOP): shown there, and moved along, on show or
 // hidden, when `main` goes to another one. Call it once, after the window's flags are set; it
-// lasts as long as the window, and `main` must outlive it.
-void MakeCompanion(QWidget& window, const QWidget& main);
+// lasts as long as the window, and `main` must outlive it. On Windows `frame` gives it a dialog's
+// frame without an icon (WS_EX_DLGMODALFRAME) or a tool window's small title bar
+// (WS_EX_TOOLWINDOW).
+enum class CompanionFrame { Dialog, Tool };
+void MakeCompanion(QWidget& window, const QWidget& main, CompanionFrame frame);
+
+// The folder in which the game keeps its bases, where the file chooser opens first: on Windows
+// C:\Games\Tiveron, on Linux the user's ~/Games/Tiveron. It need not exist.
+QString GamesFolder();
+
+// Whether the file chooser is the window system's own dialog: Windows' common one, in the
+// system's language and with its own title. Elsewhere it is Qt's own, in Russian and alike under
+// every desktop.
+bool UsesSystemChooser();
+
+// Makes the system's fonts (the default one, the menus', the status line's, the boxes' and the
+// tooltips') ones that Qt draws as named: on Windows a system font may be named by a family that Qt
+// does not draw there (the alias "MS Shell Dlg", which Wine without Windows' fonts resolves to a
+// serif font), and then takes the windows' own sans-serif family in its place. Call it once the
+// application object exists.
+void UseSystemFontsQtDraws();
 
 // Whether a window is on show: visible and not minimised, and a companion window on the workspace
 // of its main window. A window that the window manager minimised, alone or with the window it

@@ -13,6 +13,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMainWindow>
 #include <QObject>
 #include <QPoint>
@@ -22,6 +25,8 @@
 #include <QWindow>
 #include <vector>
 
+#include "ui/Look.h"
+
 namespace desktop {
 namespace {
 
@@ -29,7 +34,10 @@ HWND Hwnd(const QWindow& window) {
   return reinterpret_cast<HWND>(window.winId());
 }
 
-// The window that owns the program's windows and has its task-bar button.
+// The window that owns the program's windows and has its task-bar button. It is never seen: a
+// pop-up window without a thick frame, which Windows gives no minimum size, of no size. When it is
+// made active (its task-bar button, a window it owns closed or hidden, the program restored), it
+// hands the activation on at once, so that the keyboard is never left with a window of no size.
 class ApplicationWindow final : public QObject {
  public:
   // The one of the application object, made when first needed and ending with it.
@@ -55,10 +63,16 @@ class ApplicationWindow final : public QObject {
   // Shows the application window (its task-bar button) with `caption`, once.
   void Show(const QString& caption) {
     window_.setTitle(caption);
-    if (!window_.isVisible()) {
-      window_.show();
-      SetWindowPos(Hwnd(window_), nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    if (window_.isVisible()) {
+      return;
     }
+    if (window_.handle() == nullptr) {
+      window_.create();
+      const HWND hwnd = Hwnd(window_);
+      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowSubclass(hwnd, &PassActivationOn, 2, reinterpret_cast<DWORD_PTR>(this));
+    }
+    window_.show();
   }
 
   // Takes the application window (and its button) away when the main window has gone. Qt ends
@@ -74,34 +88,41 @@ class ApplicationWindow final : public QObject {
   }
 
  private:
+  // Asks the application window to hand on the activation it has.
+  static constexpr UINT HandOn = WM_APP + 0x51;
+
   ApplicationWindow() : QObject(qApp) {
-    window_.setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                     Qt::WindowMinimizeButtonHint);
+    // Qt gives a window with a caption the pop-up style, and a thick frame unless it is a dialog
+    // of fixed size; a window with a thick frame gets a minimum size, and shows as a title bar.
+    window_.setFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     window_.setGeometry(0, 0, 0, 0);
     // Windows hides the windows an application window owns while it is minimised; Wine does so
     // only for pop-ups. They are hidden and shown again here, unknown to Qt, which keeps them as
-    // on show, as Windows does.
-    QObject::connect(&window_, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-      if (state == Qt::WindowMinimized) {
+    // on show, as Windows does: by the window's state when Qt tells of a change, which may be
+    // after it has changed again (and at once in WM_WINDOWPOSCHANGED, PassActivationOn).
+    QObject::connect(&window_, &QWindow::windowStateChanged, this, [this] {
+      if (window_.handle() == nullptr) {
+        return;
+      }
+      if (IsIconic(Hwnd(window_))) {
         HideOwned();
       } else {
         ShowOwned();
+        // Restored: Windows may have made it active while it was still minimised.
+        PostMessageW(Hwnd(window_), HandOn, 0, 0);
       }
     });
-    // The application window takes the activation when its button is clicked; it hands it on to
-    // the box on show, or else to the window that had it last.
+    // The windows the user was in, the last one last.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-      if (focus != &window_) {
-        if (focus != nullptr) {
-          last_active_ = focus;
-        }
+      if (focus == nullptr || focus == &window_ || focus->type() == Qt::Popup ||
+          focus->type() == Qt::ToolTip) {
         return;
       }
-      QWidget* modal = QApplication::activeModalWidget();
-      QWindow* next = modal != nullptr ? modal->windowHandle() : last_active_.data();
-      if (next != nullptr && next->isVisible()) {
-        next->requestActivate();
-      }
+      std::erase_if(recent_, [focus](const QPointer<QWindow>& window) {
+        return window == nullptr || window == focus;
+      });
+      recent_.push_back(focus);
     });
   }
 
@@ -117,7 +138,71 @@ class ApplicationWindow final : public QObject {
     return DefSubclassProc(hwnd, message, wparam, lparam);
   }
 
+  static LRESULT CALLBACK PassActivationOn(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                           UINT_PTR id, DWORD_PTR data) {
+    auto* self = reinterpret_cast<ApplicationWindow*>(data);
+    switch (message) {
+      case WM_ACTIVATE:
+        // Once the activation is through; a minimised application window keeps it, as on Windows,
+        // until it is restored.
+        if (LOWORD(wparam) != WA_INACTIVE) {
+          PostMessageW(hwnd, HandOn, 0, 0);
+        }
+        break;
+      case HandOn:
+        if (GetActiveWindow() == hwnd && !IsIconic(hwnd)) {
+          // Qt may tell of the restoring only after this.
+          self->ShowOwned();
+          if (QWindow* next = self->NextActive()) {
+            next->requestActivate();
+          }
+        }
+        return 0;
+      case WM_WINDOWPOSCHANGED:
+        // At once; Qt tells of it later, and under Wine 10 not always (windowStateChanged).
+        if (IsIconic(hwnd)) {
+          self->HideOwned();
+        } else {
+          self->ShowOwned();
+        }
+        break;
+      case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, &PassActivationOn, id);
+        break;
+      default:
+        break;
+    }
+    return DefSubclassProc(hwnd, message, wparam, lparam);
+  }
+
+  static bool OnShow(const QWindow* window) {
+    return window != nullptr && window->isVisible() && window->handle() != nullptr &&
+           IsWindowVisible(Hwnd(*window));
+  }
+
+  // The box on show, else the window the user was in, else the main window.
+  QWindow* NextActive() const {
+    if (const QWidget* modal = QApplication::activeModalWidget();
+        modal != nullptr && OnShow(modal->windowHandle())) {
+      return modal->windowHandle();
+    }
+    for (auto window = recent_.rbegin(); window != recent_.rend(); ++window) {
+      if (OnShow(*window)) {
+        return *window;
+      }
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QMainWindow*>(widget) != nullptr && OnShow(widget->windowHandle())) {
+        return widget->windowHandle();
+      }
+    }
+    return nullptr;
+  }
+
   void HideOwned() {
+    if (!hidden_.empty()) {
+      return;
+    }
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
       if (window->transientParent() == &window_ && window->handle() != nullptr &&
           IsWindowVisible(Hwnd(*window))) {
@@ -125,24 +210,50 @@ class ApplicationWindow final : public QObject {
         hidden_.push_back(window);
       }
     }
+    // The keyboard stays with the minimised application window, as on Windows, not with a window
+    // that is hidden: a key would act in it (F2's chooser, at the screen's corner).
+    const HWND focus = GetFocus();
+    if (focus != nullptr && !IsWindowVisible(focus)) {
+      SetFocus(Hwnd(window_));
+    }
   }
 
   void ShowOwned() {
+    if (hidden_.empty()) {
+      return;
+    }
     for (const QPointer<QWindow>& window : hidden_) {
       if (window != nullptr && window->isVisible() && window->handle() != nullptr) {
         ShowWindow(Hwnd(*window), SW_SHOWNOACTIVATE);
       }
     }
     hidden_.clear();
-    if (last_active_ != nullptr && last_active_->isVisible()) {
-      last_active_->requestActivate();
-    }
   }
 
   QWindow window_;
-  QPointer<QWindow> last_active_;
+  std::vector<QPointer<QWindow>> recent_;
   std::vector<QPointer<QWindow>> hidden_;
 };
+
+// A window that cannot be resized gets the thin frame of one (no thick frame, which Qt gives every
+// window that is not a dialog of fixed size), and its window menu offers neither sizing nor
+// maximising.
+void KeepToItsSize(const QWindow& window) {
+  const HWND hwnd = Hwnd(window);
+  const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+  const LONG_PTR wanted =
+      (style | WS_DLGFRAME) & ~static_cast<LONG_PTR>(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  if (wanted != style) {
+    SetWindowLongPtrW(hwnd, GWL_STYLE, wanted);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  if (HMENU menu = GetSystemMenu(hwnd, FALSE)) {
+    for (const UINT command : {SC_SIZE, SC_MAXIMIZE}) {
+      DeleteMenu(menu, command, MF_BYCOMMAND);
+    }
+  }
+}
 
 // Makes the main window (the program's QMainWindow) owned by the application window before it is
 // first shown, and shows the application window with it.
@@ -161,6 +272,7 @@ class MainWindowWatch final : public QObject {
     if (event->type() == QEvent::Show) {
       ApplicationWindow& application = ApplicationWindow::Instance();
       application.Own(*main);
+      KeepToItsSize(*main->windowHandle());
       application.Show(main->windowIconText().isEmpty() ? main->windowTitle()
                                                         : main->windowIconText());
     } else {
@@ -184,28 +296,75 @@ void WatchForTheMainWindow() {
 Q_COREAPP_STARTUP_FUNCTION(WatchForTheMainWindow)
 
 // Owns a companion window by the application window each time it is shown, and keeps it to a
-// caption with a close box.
+// caption with a close box, in its kind of frame.
 class CompanionHints final : public QObject {
  public:
-  explicit CompanionHints(QWidget& window) : QObject(&window), window_(window) {}
+  CompanionHints(QWidget& window, CompanionFrame frame)
+      : QObject(&window), window_(window), frame_(frame) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == &window_ && event->type() == QEvent::Show) {
       ApplicationWindow::Instance().Own(window_);
       AskForCloseBoxOnly(*window_.windowHandle());
+      Frame();
     }
     return false;
   }
 
  private:
+  void Frame() {
+    const HWND hwnd = Hwnd(*window_.windowHandle());
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    const LONG_PTR wanted =
+        style | (frame_ == CompanionFrame::Tool ? WS_EX_TOOLWINDOW : WS_EX_DLGMODALFRAME);
+    if (wanted != style) {
+      SetWindowLongPtrW(hwnd, GWL_EXSTYLE, wanted);
+      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+    if (frame_ == CompanionFrame::Dialog) {
+      // A dialog's frame shows the icon that the window was given, and Qt gives each window the
+      // program's: none.
+      SendMessageW(hwnd, WM_SETICON, ICON_SMALL, 0);
+      SendMessageW(hwnd, WM_SETICON, ICON_BIG, 0);
+    }
+  }
+
   QWidget& window_;
+  const CompanionFrame frame_;
 };
 
 }  // namespace
 
-void MakeCompanion(QWidget& window, const QWidget& /*main*/) {
+void MakeCompanion(QWidget& window, const QWidget& /*main*/, CompanionFrame frame) {
   // Windows keeps owned windows on their owner's virtual desktop itself.
-  window.installEventFilter(new CompanionHints(window));
+  window.installEventFilter(new CompanionHints(window, frame));
+}
+
+void UseSystemFontsQtDraws() {
+  for (const char* kind : {static_cast<const char*>(nullptr), "QMenu", "QMenuBar", "QStatusBar",
+                           "QMessageBox", "QMessageBoxLabel", "QTipLabel"}) {
+    QFont font = kind != nullptr ? QApplication::font(kind) : QApplication::font();
+    const QString drawn = QFontInfo(font).family();
+    if (drawn.compare(font.family(), Qt::CaseInsensitive) == 0 &&
+        QFontDatabase::isScalable(drawn)) {
+      continue;
+    }
+    font.setFamilies(look::MsSansSerif(11).families());
+    if (kind != nullptr) {
+      QApplication::setFont(font, kind);
+    } else {
+      QApplication::setFont(font);
+    }
+  }
+}
+
+bool UsesSystemChooser() {
+  return true;
+}
+
+QString GamesFolder() {
+  return QStringLiteral("C:/Games/Tiveron");
 }
 
 void BelongTo(QWidget& window, const QWidget& owner) {
@@ -293,6 +452,15 @@ InputEvent ReadInputEvent(const QByteArray& type, const void* message) {
     case WM_MBUTTONDOWN:
     case WM_NCLBUTTONDOWN:
       return {InputEvent::Took, window};
+    case WM_SETCURSOR:
+      // A press on a window that a modal window blocks: Qt disables such a window, which then gets
+      // no button message, only this one.
+      if (static_cast<short>(LOWORD(msg->lParam)) == HTERROR &&
+          (HIWORD(msg->lParam) == WM_LBUTTONDOWN || HIWORD(msg->lParam) == WM_RBUTTONDOWN ||
+           HIWORD(msg->lParam) == WM_MBUTTONDOWN)) {
+        return {InputEvent::Took, window};
+      }
+      return {};
     default:
       return {};
   }

@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QByteArray>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -36,17 +37,28 @@ constexpr NamedPicture Pictures[] = {
     {"prev", prev_xpm},     {"tob", tob_xpm},   {"toe", toe_xpm},
 };
 
-// The first of `families` that is installed, as the one family to ask for: a font asked for by a
-// family that is not installed costs Qt a search through fontconfig's substitutes each time it is
-// loaded. All of `families` when none is installed, for Qt to find the nearest.
+// Whether Qt draws `family` itself, scaled, when asked for it: a bitmap font ("MS Sans Serif" and
+// "MS Serif" are such on Windows) may be listed and yet not drawn where Qt draws with DirectWrite
+// (Windows), which has none; Qt then takes another family.
+bool DrawnAsAsked(const QString& family) {
+  QFont font(family);
+  font.setPixelSize(11);
+  return QFontDatabase::isScalable(family) &&
+         QFontInfo(font).family().compare(family, Qt::CaseInsensitive) == 0;
+}
+
+// The first of `families` that is installed and drawn as asked, as the one family to ask for: a
+// font asked for by a family that is not installed costs Qt a search through fontconfig's
+// substitutes each time it is loaded. All of `families` when none is, for Qt to find the nearest.
 QStringList InstalledFamily(const QStringList& families) {
   const QStringList installed = QFontDatabase::families();
   for (const QString& family : families) {
     // A family that more than one foundry makes is listed once per foundry, as "Family [Foundry]".
     const QString by_foundry = family + QStringLiteral(" [");
     for (const QString& name : installed) {
-      if (name.compare(family, Qt::CaseInsensitive) == 0 ||
-          name.startsWith(by_foundry, Qt::CaseInsensitive)) {
+      if ((name.compare(family, Qt::CaseInsensitive) == 0 ||
+           name.startsWith(by_foundry, Qt::CaseInsensitive)) &&
+          DrawnAsAsked(family)) {
         return {family};
       }
     }
@@ -68,8 +80,10 @@ QFont FontOf(const QStringList& families, QFont::StyleHint hint, int pixel_size,
 }  // namespace
 
 QFont MsSansSerif(int pixel_size, bool bold) {
-  static const QStringList families = InstalledFamily(
-      {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"});
+  // Then the scalable fonts of that look that Windows has, and Linux's.
+  static const QStringList families =
+      InstalledFamily({"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Liberation Sans", "Arial",
+                       "DejaVu Sans"});
   return FontOf(families, QFont::SansSerif, pixel_size, bold, false);
 }
 
@@ -80,7 +94,8 @@ QFont MsSerif(int pixel_size) {
 }
 
 QFont Arial(int pixel_size, bool bold, bool italic) {
-  static const QStringList families = InstalledFamily({"Arial", "Liberation Sans", "DejaVu Sans"});
+  static const QStringList families = InstalledFamily(
+      {"Arial", "Liberation Sans", "Microsoft Sans Serif", "Tahoma", "DejaVu Sans"});
   return FontOf(families, QFont::SansSerif, pixel_size, bold, italic);
 }
 

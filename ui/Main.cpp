@@ -57,9 +57,10 @@ QPushButton* NewPictureButton(QWidget* parent, const QRect& geometry, const char
   return button;
 }
 
-// The folder the file chooser opens first.
+// The folder the file chooser opens first: the game's folder of bases when there is one, else the
+// current folder.
 QString InitialFolder() {
-  const QString folder = QDir::home().filePath(QStringLiteral("Games/Tiveron"));
+  const QString folder = desktop::GamesFolder();
   return QDir(folder).exists() ? folder : QDir::currentPath();
 }
 
@@ -389,8 +390,10 @@ void TMainForm::SetFileLabel(std::string_view caption, LabelColour colour) {
   // The caption's path is a file's name, in the encoding of file names.
   QString text;
   if (caption.starts_with(questions::FileCaptionPrefix)) {
+    // With the separators of the system, as the user sees paths everywhere else.
     text = look::FromUtf8(questions::FileCaptionPrefix) +
-           local_path::ToText(caption.substr(questions::FileCaptionPrefix.size()));
+           QDir::toNativeSeparators(
+               local_path::ToText(caption.substr(questions::FileCaptionPrefix.size())));
   } else {
     text = look::FromUtf8(caption);
   }
@@ -458,8 +461,12 @@ void TMainForm::CreateOpenDialog() {
   OpenDialog = new QFileDialog(this);
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog->setFileMode(QFileDialog::AnyFile);
-  // Qt's own chooser on every platform: the filter entries read as written, details hidden.
-  OpenDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+  // The filter entries read as written, without their patterns; Windows' own chooser there, Qt's
+  // own elsewhere.
+  OpenDialog->setOptions(desktop::UsesSystemChooser()
+                             ? QFileDialog::HideNameFilterDetails
+                             : QFileDialog::DontUseNativeDialog |
+                                   QFileDialog::HideNameFilterDetails);
   QStringList filters;
   for (const ChooserFilter& filter : ChooserFilters) {
     filters << FilterText(filter);

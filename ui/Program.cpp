@@ -21,7 +21,7 @@ void TWindows::Start(const std::string& path) {
 TFFind& TWindows::FFind() {
   if (find_ == nullptr) {
     find_ = std::make_unique<TFFind>(MainForm.Viewer(), MainForm);
-    desktop::MakeCompanion(*find_, MainForm);
+    desktop::MakeCompanion(*find_, MainForm, desktop::CompanionFrame::Tool);
     MainForm.TakeDrops(*find_);
   }
   return *find_;
@@ -30,7 +30,7 @@ TFFind& TWindows::FFind() {
 TForm2& TWindows::Form2() {
   if (about_ == nullptr) {
     about_ = std::make_unique<TForm2>();
-    desktop::MakeCompanion(*about_, MainForm);
+    desktop::MakeCompanion(*about_, MainForm, desktop::CompanionFrame::Dialog);
     MainForm.TakeDrops(*about_);
   }
   return *about_;

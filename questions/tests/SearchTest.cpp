@@ -421,7 +421,7 @@ TEST_P(FailingDiskTest, EndsAsReadingRecordByRecordWould) {
   EXPECT_EQ(viewer_.Texts().Answer, model.Texts().Answer);
 }
 
-const std::string Eio = "I/O error " + std::to_string(EIO);
+const std::string Eio = "I/O error " + std::to_string(testkit::DiskFault);
 const std::string Cut = "Read beyond end of file";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -452,7 +452,7 @@ TEST_F(SearchTest, AScanThatFindsNothingMeetsTheBadSpotsWhereItReads) {
   // With nothing to test, reading record by record still reads every record.
   disk_.bad_spots = {{At(9, 0), At(9, 10)}};
   EXPECT_THAT([&] { viewer_.FindNext("x", false, false); },
-              Throws<EInOutError>(testkit::SystemError(EIO)));
+              Throws<EInOutError>(testkit::SystemError(testkit::DiskFault)));
   disk_.bad_spots = {{At(9, 181), At(10, 0)}};
   EXPECT_EQ(Find("x", false, false), End);
   EXPECT_EQ(Find(std::string(101, 'x')), End);
@@ -463,9 +463,9 @@ TEST_F(SearchTest, ALengthQueryThatFailsEndsTheSearchWithTheWindowAsItWas) {
   Open(NumberedBase(10));
   viewer_.NextClick();
   const int writes = window_.field_writes;
-  disk_.fstat_error = EIO;
+  disk_.fstat_error = testkit::DiskFault;
   EXPECT_THAT([&] { viewer_.FindNext("", true, true); },
-              Throws<EInOutError>(testkit::SystemError(EIO)));
+              Throws<EInOutError>(testkit::SystemError(testkit::DiskFault)));
   EXPECT_EQ(viewer_.CurrentPos(), QuestionRecordSize);
   EXPECT_EQ(window_.field_writes, writes);
   disk_.fstat_error = 0;

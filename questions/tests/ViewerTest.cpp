@@ -365,9 +365,9 @@ TEST_F(ViewerTest, AFailedCloseWhenOpeningAnotherFileLeavesNoFileOpen) {
   viewer_.ShowAnswersClick();
   Open(NumberedBase(3));
   viewer_.NextClick();
-  disk_.close_error = EIO;
+  disk_.close_error = testkit::DiskFault;
   window_.chooser_answers.push_back(Write("other.dat", NumberedBase(5)));
-  EXPECT_THAT([&] { viewer_.FileOpen(); }, Throws<EInOutError>(SystemError(EIO)));
+  EXPECT_THAT([&] { viewer_.FileOpen(); }, Throws<EInOutError>(SystemError(testkit::DiskFault)));
   EXPECT_FALSE(viewer_.FileIsOpen());
   ExpectNoFileState();
   EXPECT_TRUE(window_.chooser_answers.empty()) << "the chooser ran once";
@@ -381,8 +381,8 @@ TEST_F(ViewerTest, AFailedCloseWhenOpeningAnotherFileLeavesNoFileOpen) {
 TEST_F(ViewerTest, AFailedCloseOnExitKeepsTheWindowAndTheNextExitEnds) {
   Open(NumberedBase(3));
   viewer_.NextClick();
-  disk_.close_error = EIO;
-  EXPECT_THAT([&] { viewer_.FileExit(); }, Throws<EInOutError>(SystemError(EIO)));
+  disk_.close_error = testkit::DiskFault;
+  EXPECT_THAT([&] { viewer_.FileExit(); }, Throws<EInOutError>(SystemError(testkit::DiskFault)));
   EXPECT_FALSE(window_.closed);
   EXPECT_FALSE(viewer_.FileIsOpen());
   ExpectNoFileState();
@@ -417,8 +417,9 @@ TEST_P(LengthFailureTest, LeavesWhatTheStepsBeforeItDid) {
     viewer_.NextClick();
   }
   const int writes = window_.field_writes;
-  disk_.fstat_error = EIO;
-  EXPECT_THAT([&] { (viewer_.*c.command)(); }, Throws<EInOutError>(SystemError(EIO)));
+  disk_.fstat_error = testkit::DiskFault;
+  EXPECT_THAT([&] { (viewer_.*c.command)(); },
+              Throws<EInOutError>(SystemError(testkit::DiskFault)));
   EXPECT_EQ(Shown(Field::NumL), std::to_string(c.numl_after_failure));
   EXPECT_EQ(Shown(Field::Question), QuestionOf(c.from)) << "the window keeps the question";
   disk_.fstat_error = 0;

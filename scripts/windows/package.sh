@@ -34,8 +34,9 @@ cp "$qt"/plugins/styles/*.dll "$folder/plugins/styles/"
 runtime=("$gcc_dir/libstdc++-6.dll" "$gcc_dir/libgcc_s_seh-1.dll"
   /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll)
 cp "${runtime[@]}" "$folder/"
-# qt_ru names the catalogues it takes the texts from: Qt's base is the one the program needs.
-cp "$translations/qt_ru.qm" "$translations/qtbase_ru.qm" "$folder/translations/"
+# Qt's base catalogue, which the program loads itself: qt_ru only names it and the catalogues of
+# Qt's other modules, and does not load without all of them.
+cp "$translations/qtbase_ru.qm" "$folder/translations/"
 # Qt finds its plugins and translations beside the program, wherever the folder is.
 printf '[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n' >"$folder/qt.conf"
 
