@@ -124,7 +124,7 @@ void ViewerState::ResetToNoFile() {
   current_pos_ = 0;
   texts_ = QuestionTexts{};
   number_text_ = std::string(NoNumberText);
-  window_.SetFileLabel(NoFileCaption, ViewerWindow::LabelColour::Red);
+  window_.SetFileLabel(std::nullopt);
   window_.SetFieldText(Field::Question, "");
   for (Field variant : VariantFields) {
     window_.SetFieldText(variant, "");
@@ -149,7 +149,7 @@ void ViewerState::OpenFile(const std::string& path) {
     CloseFile();
   }
   no_file_open_ = false;
-  window_.SetFileLabel(std::string(FileCaptionPrefix) + path, ViewerWindow::LabelColour::Black);
+  window_.SetFileLabel(path);
   try {
     question_file_.Open(path);
   } catch (const EInOutError&) {

@@ -7,9 +7,11 @@
 // operations, FindNext and GoToNumber, are commands of ViewerState too (Search.cpp); they read the
 // file the same way and show what they find only through ShowQuestion. Record texts travel as the
 // file's own Windows-1251 bytes and are decoded by the window; the system's own texts (messages,
-// captions) are UTF-8. Nothing of the file is kept between two commands but the texts of the last
-// record read. A failure of the file layer leaves the running command as EInOutError at the
-// failing step; what the steps before it did stays done, and the window shows the failure's text.
+// captions) are UTF-8. Label3 gets a state rather than a text, the open file's path or that no
+// file is open, and the window words and colours it. Nothing of the file is kept between two
+// commands but the texts of the last record read. A failure of the file layer leaves the running
+// command as EInOutError at the failing step; what the steps before it did stays done, and the
+// window shows the failure's text.
 
 #include <cstdint>
 #include <optional>
@@ -24,8 +26,6 @@ namespace questions {
 inline constexpr std::string_view MsgNoFileOpen = "Не открыт файл!!! Сначала откройте файл (F2)";
 inline constexpr std::string_view MsgNumberTooLarge = "Номер вопроса слишком велик!";
 inline constexpr std::string_view MsgGetQEndOfFile = "GetQ - Достигнут конец файла!";
-inline constexpr std::string_view NoFileCaption = "Файл не открыт!";
-inline constexpr std::string_view FileCaptionPrefix = "Файл - ";
 inline constexpr std::string_view ShowAnswerCaption = "Ответ";
 inline constexpr std::string_view HideAnswerCaption = "Убрать";
 inline constexpr std::string_view NoNumberText = "0";
@@ -35,7 +35,6 @@ inline constexpr std::string_view NoNumberText = "0";
 class ViewerWindow {
  public:
   enum class Field { Question, VariantA, VariantB, VariantC, VariantD, Answer1, NumL };
-  enum class LabelColour { Red, Black };
 
   ViewerWindow(const ViewerWindow&) = delete;
   ViewerWindow& operator=(const ViewerWindow&) = delete;
@@ -43,9 +42,9 @@ class ViewerWindow {
   // Replaces the text of an edit field. `windows1251` holds record bytes (any byte, zero
   // included) or ASCII digits.
   virtual void SetFieldText(Field field, std::string_view windows1251) = 0;
-  // Sets the caption and colour of Label3: UTF-8, where a path is in the encoding the file chooser
-  // gave it.
-  virtual void SetFileLabel(std::string_view caption, LabelColour colour) = 0;
+  // Has Label3 name the open file, `path` as the file chooser or the caller gave it (its bytes, in
+  // the encoding of file names), or say that no file is open (nothing).
+  virtual void SetFileLabel(std::optional<std::string_view> path) = 0;
   // Sets the caption of the ShowAnswers button (UTF-8).
   virtual void SetShowAnswersCaption(std::string_view caption) = 0;
   // Shows `text` (UTF-8) in the modal message box; returns once the user has closed it.
@@ -78,8 +77,9 @@ class ViewerState {
   void FileOpen();
   // Opens `path` as FileOpen opens the chosen file, wherever the path came from: closes the open
   // file, names `path` in Label3 as it is given and shows the first question. When closing or
-  // opening fails, the viewer is back in its no-file state (empty fields, "0", Label3 red) and the
-  // failure is rethrown: the system has released the old file even when closing it failed.
+  // opening fails, the viewer is back in its no-file state (empty fields, "0", Label3 told that no
+  // file is open) and the failure is rethrown: the system has released the old file even when
+  // closing it failed.
   void OpenFile(const std::string& path);
   // Whether OpenFile would refuse `path` whatever the permissions say: it names a folder or
   // something else that is not a regular file. Asks the file system and changes nothing.

@@ -4,8 +4,7 @@
 
 namespace questions::testkit {
 
-RecordingWindow::RecordingWindow()
-    : label3(NoFileCaption), show_answers_caption(ShowAnswerCaption) {
+RecordingWindow::RecordingWindow() : show_answers_caption(ShowAnswerCaption) {
   for (Field field : {Field::Question, Field::VariantA, Field::VariantB, Field::VariantC,
                       Field::VariantD, Field::Answer1}) {
     fields[field] = "";
@@ -18,9 +17,8 @@ void RecordingWindow::SetFieldText(Field field, std::string_view windows1251) {
   ++field_writes;
 }
 
-void RecordingWindow::SetFileLabel(std::string_view caption, LabelColour colour) {
-  label3 = std::string(caption);
-  label3_colour = colour;
+void RecordingWindow::SetFileLabel(std::optional<std::string_view> path) {
+  label3_path = path;
 }
 
 void RecordingWindow::SetShowAnswersCaption(std::string_view caption) {

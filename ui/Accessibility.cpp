@@ -150,11 +150,10 @@ void QuestionAnnouncer::FieldChanged(questions::ViewerWindow::Field field, const
   Schedule();
 }
 
-void QuestionAnnouncer::FileLabelChanged(const QString& caption) {
+void QuestionAnnouncer::FileLabelChanged(const QString& caption, bool file_open) {
   file_label_ = caption;
   file_label_changed_ = true;
-  no_file_ = caption == QString::fromUtf8(questions::NoFileCaption.data(),
-                                          static_cast<qsizetype>(questions::NoFileCaption.size()));
+  no_file_ = !file_open;
   Schedule();
 }
 

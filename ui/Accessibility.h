@@ -55,7 +55,9 @@ class QuestionAnnouncer final : public QObject {
   explicit QuestionAnnouncer(QWidget& main_window);
 
   void FieldChanged(questions::ViewerWindow::Field field, const QString& text);
-  void FileLabelChanged(const QString& caption);
+  // Label3 now says `caption`, which names the open file when `file_open`, or says that no file
+  // is open.
+  void FileLabelChanged(const QString& caption, bool file_open);
   void ShowAnswersCaptionChanged(std::string_view caption);
 
  private:

@@ -30,6 +30,10 @@ constexpr int ClientWidth = 539;
 constexpr int ClientHeight = 218;
 constexpr int StatusLineHeight = 23;
 
+// What Label3 says: the open file after the prefix, or that none is open.
+constexpr std::string_view FileCaptionPrefix = "Файл - ";
+constexpr std::string_view NoFileCaption = "Файл не открыт!";
+
 // A field the viewer writes to: read-only unless the user may type into it, on the button face.
 QLineEdit* NewEdit(QWidget* parent, const QRect& geometry, bool read_only, const char* name) {
   auto* edit = new accessibility::FieldEdit(parent);
@@ -145,7 +149,7 @@ void TMainForm::CreateControls() {
   NumL->setFont(look::MsSansSerif(11, true));
   NumL->setText(look::FromUtf8(questions::NoNumberText));
   Label3 = look::NewLabel(client, "", 128, 16, look::MsSansSerif(13));
-  SetFileLabel(questions::NoFileCaption, LabelColour::Red);
+  SetFileLabel(std::nullopt);
   Question = NewEdit(client, {8, 40, 521, 21}, true, "Вопрос");
   ALabel = look::NewLabel(client, "A:", 8, 72, bold13);
   VariantA = NewEdit(client, {24, 72, 217, 21}, true, "Вариант A");
@@ -386,21 +390,16 @@ void TMainForm::SetFieldText(Field field, std::string_view windows1251) {
   announcer_->FieldChanged(field, edit->text());
 }
 
-void TMainForm::SetFileLabel(std::string_view caption, LabelColour colour) {
-  // The caption's path is a file's name, in the encoding of file names.
-  QString text;
-  if (caption.starts_with(questions::FileCaptionPrefix)) {
-    // With the separators of the system, as the user sees paths everywhere else.
-    text = look::FromUtf8(questions::FileCaptionPrefix) +
-           QDir::toNativeSeparators(
-               local_path::ToText(caption.substr(questions::FileCaptionPrefix.size())));
-  } else {
-    text = look::FromUtf8(caption);
-  }
+void TMainForm::SetFileLabel(std::optional<std::string_view> path) {
+  // The path is a file's name, in the encoding of file names; it is shown with the separators of
+  // the system, as the user sees paths everywhere else.
+  const QString text =
+      path ? look::FromUtf8(FileCaptionPrefix) + QDir::toNativeSeparators(local_path::ToText(*path))
+           : look::FromUtf8(NoFileCaption);
   Label3->setText(look::OneLine(text));
-  look::SetTextColour(Label3, colour == LabelColour::Red ? look::Red : QColor(Qt::black));
+  look::SetTextColour(Label3, path ? QColor(Qt::black) : look::Red);
   Label3->adjustSize();
-  announcer_->FileLabelChanged(Label3->text());
+  announcer_->FileLabelChanged(Label3->text(), path.has_value());
 }
 
 void TMainForm::SetShowAnswersCaption(std::string_view caption) {

@@ -74,7 +74,7 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
 
   // questions::ViewerWindow
   void SetFieldText(Field field, std::string_view windows1251) override;
-  void SetFileLabel(std::string_view caption, LabelColour colour) override;
+  void SetFileLabel(std::optional<std::string_view> path) override;
   void SetShowAnswersCaption(std::string_view caption) override;
   void ShowMessage(std::string_view text) override;
   std::optional<std::string> ExecuteOpenDialog() override;

@@ -7,6 +7,7 @@
 #endif
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,7 @@ class ViewerTest : public ::testing::Test {
   void ExpectNoFileState() {
     EXPECT_TRUE(viewer_.NoFileOpen());
     EXPECT_EQ(viewer_.CurrentPos(), 0);
-    EXPECT_EQ(window_.label3, "Файл не открыт!");
-    EXPECT_EQ(window_.label3_colour, ViewerWindow::LabelColour::Red);
+    EXPECT_EQ(window_.label3_path, std::nullopt);
     for (Field field : {Field::Question, Field::VariantA, Field::VariantB, Field::VariantC,
                         Field::VariantD, Field::Answer1}) {
       EXPECT_EQ(Shown(field), "");
@@ -90,8 +90,7 @@ TEST_F(ViewerTest, CommandsThatNeedAFileRefuseWithoutOne) {
 
 TEST_F(ViewerTest, OpeningShowsTheFirstQuestionAndNamesTheFile) {
   const std::string path = Open(NumberedBase(3));
-  EXPECT_EQ(window_.label3, "Файл - " + path);
-  EXPECT_EQ(window_.label3_colour, ViewerWindow::LabelColour::Black);
+  EXPECT_EQ(window_.label3_path, path);
   EXPECT_EQ(Shown(Field::Question), QuestionOf(1));
   EXPECT_EQ(Shown(Field::VariantA), "A1" + std::string(18, ' '));
   EXPECT_EQ(Shown(Field::VariantD), "D1" + std::string(18, ' '));
@@ -183,7 +182,7 @@ TEST_P(ShortFileTest, HoldsNoQuestion) {
   Open(NumberedBase(2));
   viewer_.NextClick();
   const std::string path = Open(std::string(GetParam(), 'x'), "short.dat");
-  EXPECT_EQ(window_.label3, "Файл - " + path);
+  EXPECT_EQ(window_.label3_path, path);
   EXPECT_EQ(Take(), Messages{std::string(MsgNumberTooLarge)}) << "shown once";
   EXPECT_EQ(Shown(Field::Question), QuestionOf(2)) << "the window keeps the previous question";
   EXPECT_EQ(Shown(Field::NumL), "2");
@@ -243,11 +242,11 @@ TEST_F(ViewerTest, CancellingTheChooserChangesNothing) {
   viewer_.NextClick();
   viewer_.NextClick();
   const int writes = window_.field_writes;
-  const std::string label = window_.label3;
+  const std::optional<std::string> label = window_.label3_path;
   viewer_.FileOpen();
   EXPECT_EQ(viewer_.CurrentPos(), 2 * QuestionRecordSize);
   EXPECT_EQ(window_.field_writes, writes);
-  EXPECT_EQ(window_.label3, label);
+  EXPECT_EQ(window_.label3_path, label);
   EXPECT_TRUE(viewer_.FileIsOpen());
   EXPECT_TRUE(Take().empty());
 }
@@ -315,8 +314,7 @@ TEST_F(ViewerTest, OpeningAPathIsOpeningTheChoosersChoice) {
     }
     EXPECT_EQ(failure, chosen_failure) << path;
     EXPECT_EQ(window_.fields, chosen_window.fields) << path;
-    EXPECT_EQ(window_.label3, chosen_window.label3) << path;
-    EXPECT_EQ(window_.label3_colour, chosen_window.label3_colour) << path;
+    EXPECT_EQ(window_.label3_path, chosen_window.label3_path) << path;
     EXPECT_EQ(Take(), chosen_window.TakeMessages()) << path;
     EXPECT_EQ(viewer_.NoFileOpen(), chosen.NoFileOpen()) << path;
     EXPECT_EQ(viewer_.FileIsOpen(), chosen.FileIsOpen()) << path;

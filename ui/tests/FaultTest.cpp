@@ -17,6 +17,7 @@
 #include "questions/Search.h"
 #include "testing/Bases.h"
 #include "testing/FaultyFileSystem.h"
+#include "ui/Look.h"
 #include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"
@@ -103,6 +104,7 @@ class FaultTest : public QObject, private WindowFixture {
     QCOMPARE(boxes_->TakeTexts(), QStringList{shown});
     QVERIFY(timer.elapsed() < 10000);
     QCOMPARE(Main().Label3->text(), QStringLiteral("Файл не открыт!"));
+    QCOMPARE(Main().Label3->palette().color(QPalette::WindowText), look::Red);
     ExpectUsable();
   }
 
