@@ -1,5 +1,6 @@
-#include "ui/Desktop.h"
+#include "ui/desktop/Desktop.h"
 
+// The X server, on the connection that Qt opened.
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 

@@ -1,10 +1,11 @@
-// The Win32 side of ui/Desktop.h. The program's windows are owned by one window of its own, the
-// application window, as Windows programs of this kind have it: that window alone has the task-bar
-// button, captioned with the main window's icon text (the application title); the windows it owns
-// have none, any of them may be in front of the others, and minimising the application window
-// hides them all at once. The application window has no size, so that only its button shows.
-#include "ui/Desktop.h"
+// The Win32 side of ui/desktop/Desktop.h. The program's windows are owned by one window of its own,
+// the application window, as Windows programs of this kind have it: that window alone has the
+// task-bar button, captioned with the main window's icon text (the application title); the windows
+// it owns have none, any of them may be in front of the others, and minimising the application
+// window hides them all at once. The application window has no size, so that only its button shows.
+#include "ui/desktop/Desktop.h"
 
+// The window system's own calls.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>

@@ -13,7 +13,7 @@ class QWindow;
 
 // How the program's windows meet the desktop's window manager: the one place that talks to the
 // X server directly, where Qt offers no way. On another platform each call does what Qt alone can,
-// with the window system's own calls where Qt has none (ui/DesktopWin.cpp on Windows). Also the
+// with the window system's own calls where Qt has none (ui/desktop/Win32.cpp on Windows). Also the
 // one place of what differs between the desktops beyond the windows: the game's folder.
 namespace desktop {
 

@@ -1,4 +1,4 @@
-#include "ui/LocalPath.h"
+#include "ui/desktop/LocalPath.h"
 
 #include <QByteArray>
 #include <QDir>
