@@ -1,13 +1,10 @@
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Console.h"
-#include "app/Platform.h"
-#include "app/SystemDisplays.h"
+#include "app/QtPlatform.h"
 #include "ui/Boxes.h"
 #include "ui/Program.h"
 
@@ -19,19 +16,11 @@ int main(int argc, char** argv) {
   if (request.action != command_line::Request::Action::Run) {
     return console::Show(command_line::ReplyTo(request));
   }
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
   // Qt ends the program with an abort when it cannot reach the display: the displays are tried
   // first.
-  const platform::Session session = platform::CurrentSession();
-  const platform::Choice choice = platform::KeepReachable(platform::ChoosePlatform(session),
-                                                          session, platform::SystemDisplays());
-  if (choice.platform.empty()) {
-    std::fputs((choice.error + "\n").c_str(), stderr);
+  if (!platform::UseReachablePlatform()) {
     return 1;
   }
-  // Read by the application object when it loads its platform plugin.
-  setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
-#endif
   // Qt takes its own options (-platform, -style, ...) from the arguments it is given: the
   // program's name alone, so that no file name is read as one of them.
   int qt_argc = 1;

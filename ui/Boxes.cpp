@@ -18,8 +18,8 @@
 #include <QWindow>
 #include <cstdint>
 
-#include "ui/Desktop.h"
 #include "ui/Look.h"
+#include "ui/desktop/Desktop.h"
 
 namespace {
 

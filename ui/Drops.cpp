@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <utility>
 
-#include "ui/LocalPath.h"
+#include "ui/desktop/LocalPath.h"
 
 std::optional<std::string> DraggedFile(const QMimeData& data) {
   const QList<QUrl> urls = data.urls();

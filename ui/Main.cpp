@@ -18,11 +18,11 @@
 
 #include "ui/Accessibility.h"
 #include "ui/Boxes.h"
-#include "ui/Desktop.h"
 #include "ui/Drops.h"
 #include "ui/Hints.h"
-#include "ui/LocalPath.h"
 #include "ui/Look.h"
+#include "ui/desktop/Desktop.h"
+#include "ui/desktop/LocalPath.h"
 
 namespace {
 

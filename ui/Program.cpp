@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "ui/Desktop.h"
+#include "ui/desktop/Desktop.h"
 
 TWindows::TWindows(questions::FileSystem& fs) : MainForm(fs) {
   MainForm.SetOtherWindows(this);

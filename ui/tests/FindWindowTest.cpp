@@ -9,7 +9,7 @@
 
 #include "questions/QuestionFile.h"
 #include "testing/Bases.h"
-#include "ui/Desktop.h"
+#include "ui/desktop/Desktop.h"
 #include "ui/tests/TestMacros.h"
 #include "ui/tests/WindowFixture.h"
 #include "ui/tests/WindowTests.h"

@@ -36,9 +36,9 @@
 
 #include "questions/QuestionFile.h"
 #include "ui/Boxes.h"
-#include "ui/LocalPath.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
+#include "ui/desktop/LocalPath.h"
 #include "ui/tests/TestMacros.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "ui/Boxes.h"
-#include "ui/LocalPath.h"
 #include "ui/Program.h"
+#include "ui/desktop/LocalPath.h"
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);

@@ -1,10 +1,11 @@
-// The Win32 side of ui/Desktop.h. The program's windows are owned by one window of its own, the
-// application window, as Windows programs of this kind have it: that window alone has the task-bar
-// button, captioned with the main window's icon text (the application title); the windows it owns
-// have none, any of them may be in front of the others, and minimising the application window
-// hides them all at once. The application window has no size, so that only its button shows.
-#include "ui/Desktop.h"
+// The Win32 side of ui/desktop/Desktop.h. The program's windows are owned by one window of its own,
+// the application window, as Windows programs of this kind have it: that window alone has the
+// task-bar button, captioned with the main window's icon text (the application title); the windows
+// it owns have none, any of them may be in front of the others, and minimising the application
+// window hides them all at once. The application window has no size, so that only its button shows.
+#include "ui/desktop/Desktop.h"
 
+// The window system's own calls.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "ui/Look.h"
+#include "ui/desktop/Native.h"
 
 namespace desktop {
 namespace {
@@ -367,15 +369,6 @@ QString GamesFolder() {
   return QStringLiteral("C:/Games/Tiveron");
 }
 
-void BelongTo(QWidget& window, const QWidget& owner) {
-  window.winId();
-  window.windowHandle()->setTransientParent(owner.window()->windowHandle());
-}
-
-bool IsOnShow(const QWidget& window) {
-  return window.isVisible() && !IsMinimised(window);
-}
-
 bool IsMinimised(const QWidget& window) {
   if (window.isMinimized() || ApplicationWindow::Instance().Minimised()) {
     return true;
@@ -392,17 +385,18 @@ bool TellsWindowState(const QByteArray& type, const void* message) {
   return kind == WM_SIZE || kind == WM_SHOWWINDOW || kind == WM_WINDOWPOSCHANGED;
 }
 
-void ShowActive(QWidget& window) {
+void native::BringBack(QWidget& window) {
   ApplicationWindow::Instance().Restore();
   const QWindow* handle = window.windowHandle();
   if (window.isVisible() && handle != nullptr && handle->handle() != nullptr &&
       !IsWindowVisible(Hwnd(*handle))) {
     ShowWindow(Hwnd(*handle), SW_SHOWNA);
   }
-  window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-  window.show();
-  window.raise();
-  window.activateWindow();
+}
+
+bool native::OnMainWorkspace(const QWidget& /*window*/) {
+  // Windows keeps owned windows on their owner's virtual desktop itself.
+  return true;
 }
 
 QMargins FrameExtents(const QWindow& window) {

@@ -1,0 +1,9 @@
+#include "app/QtPlatform.h"
+
+namespace platform {
+
+bool UseReachablePlatform() {
+  return true;
+}
+
+}  // namespace platform
