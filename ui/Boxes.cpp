@@ -20,6 +20,7 @@
 
 #include "ui/Desktop.h"
 #include "ui/Look.h"
+#include "ui/Timings.h"
 
 namespace {
 
@@ -75,12 +76,12 @@ class TBox final : public QMessageBox {
         }
         break;
       case QEvent::Move:
-        if (event->spontaneous() && ++placings_ <= 5) {
+        if (event->spontaneous() && ++placings_ <= timings::BoxPlacings) {
           CentreSoon();
         }
         break;
       case QEvent::WindowActivate:
-        if (++placings_ <= 5) {
+        if (++placings_ <= timings::BoxPlacings) {
           CentreSoon();
         }
         break;
@@ -215,7 +216,7 @@ class UsersWindow {
     // Qt may already have activated the dialog's owner on hiding it; a box that follows at once
     // still belongs to the window the user worked in.
     window_ = &window;
-    pending_ = {&window, control, QDeadlineTimer(1000), 0};
+    pending_ = {&window, control, QDeadlineTimer(timings::HandBackTime), 0};
     Activate(window, control);
   }
 
@@ -239,7 +240,7 @@ class UsersWindow {
         continue;
       }
       if (pending_.window != nullptr && widget != pending_.window && !pending_.until.hasExpired() &&
-          pending_.asked < 3 && pending_.window->isVisible()) {
+          pending_.asked < timings::HandBackTries && pending_.window->isVisible()) {
         ++pending_.asked;
         Activate(*pending_.window, pending_.control);
         return;
@@ -340,7 +341,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   connect(this, &QGuiApplication::focusWindowChanged, this,
           [](QWindow* focus) { TheUsersWindow().FocusMoved(focus); });
   return_to_modal_.setSingleShot(true);
-  return_to_modal_.setInterval(300);
+  return_to_modal_.setInterval(timings::ReturnToModalDelay);
   connect(&return_to_modal_, &QTimer::timeout, this, &TApplication::ReturnToModal);
   installNativeEventFilter(this);
   if (platformName() == QLatin1String("xcb")) {

@@ -24,6 +24,8 @@
 #include <memory>
 #include <optional>
 
+#include "ui/Timings.h"
+
 namespace desktop {
 namespace {
 
@@ -203,7 +205,7 @@ class CompanionHints final : public QObject, public QAbstractNativeEventFilter {
       if (change->window == main_.winId() && change->atom == workspace) {
         // Once a window manager that moves the program's windows along (openbox, marco) has
         // moved this one too.
-        QTimer::singleShot(200, this, &CompanionHints::FollowMainWindow);
+        QTimer::singleShot(timings::CompanionFollowDelay, this, &CompanionHints::FollowMainWindow);
       }
     }
     return false;
