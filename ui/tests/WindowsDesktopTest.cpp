@@ -35,10 +35,10 @@
 #include <vector>
 
 #include "questions/QuestionFile.h"
-#include "ui/Boxes.h"
 #include "ui/LocalPath.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
+#include "ui/TApplication.h"
 #include "ui/tests/TestMacros.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "ui/Boxes.h"
 #include "ui/LocalPath.h"
 #include "ui/Program.h"
+#include "ui/TApplication.h"
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
