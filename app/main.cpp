@@ -5,8 +5,8 @@
 #include "app/CommandLine.h"
 #include "app/Console.h"
 #include "app/QtPlatform.h"
-#include "ui/Boxes.h"
 #include "ui/Program.h"
+#include "ui/TApplication.h"
 
 int main(int argc, char** argv) {
   // Before anything else, so that --help and a wrong command line need no display.

@@ -12,6 +12,7 @@
 #include "ui/Boxes.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
+#include "ui/Timings.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void TFFind::ConnectControls() {
 void TFFind::PlaceFindWindow() {
   const QRect main_frame = main_window_.frameGeometry();
   place_ = QPoint(main_frame.left(), main_frame.top() + main_frame.height());
-  placings_left_ = 5;
+  placings_left_ = timings::FindWindowPlacings;
   AskForPlace();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include "ui/Drops.h"
 #include "ui/Hints.h"
 #include "ui/Look.h"
+#include "ui/WindowFlow.h"
 #include "ui/desktop/Desktop.h"
 #include "ui/desktop/LocalPath.h"
 
@@ -244,10 +246,6 @@ void TMainForm::ConnectControls() {
   connect(BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
 }
 
-void TMainForm::SetOtherWindows(OtherWindows* windows) {
-  other_windows_ = windows;
-}
-
 QString TMainForm::StatusText() const {
   return status_text_->text();
 }
@@ -292,13 +290,7 @@ void TMainForm::FileExit() {
 }
 
 void TMainForm::HelpAbout() {
-  if (other_windows_ == nullptr) {
-    return;
-  }
-  QWidget& about = other_windows_->AboutWindow();
-  if (!desktop::IsOnShow(about)) {
-    desktop::ShowActive(about);
-  }
+  Q_EMIT AboutWindowAsked();
 }
 
 void TMainForm::NextClick() {
@@ -313,46 +305,8 @@ void TMainForm::PrevClick() {
   RunCommand([this] { viewer_.PrevClick(); });
 }
 
-void TMainForm::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) {
-    FollowWindowState();
-  }
-}
-
-bool TMainForm::nativeEvent(const QByteArray& type, void* message, qintptr* result) {
-  // Qt's own record of the state is updated after this, and now and then misses a minimising.
-  if (desktop::TellsWindowState(type, message)) {
-    QMetaObject::invokeMethod(this, &TMainForm::FollowWindowState, Qt::QueuedConnection);
-  }
-  return QMainWindow::nativeEvent(type, message, result);
-}
-
-void TMainForm::FollowWindowState() {
-  const bool minimised = isVisible() && desktop::IsMinimised(*this);
-  if (minimised != minimised_ && other_windows_ != nullptr) {
-    minimised_ = minimised;
-    other_windows_->FollowMainWindow(minimised);
-  }
-}
-
 void TMainForm::FindBtnClick() {
-  if (other_windows_ == nullptr) {
-    return;
-  }
-  QWidget& find = other_windows_->FindWindow();
-  if (desktop::IsOnShow(find)) {
-    find.hide();
-    return;
-  }
-  // Shown for the first time, it asks for its place before it is mapped as well: a window manager
-  // that finds no position asked for when it takes a window up places it itself (KWin 6, at the
-  // screen's left edge), and may do so after a request that comes just after the map.
-  if (find.windowHandle() == nullptr) {
-    other_windows_->PlaceFindWindow();
-  }
-  desktop::ShowActive(find);
-  other_windows_->PlaceFindWindow();
+  Q_EMIT FindWindowAsked();
 }
 
 void TMainForm::ToBClick() {
@@ -462,10 +416,9 @@ void TMainForm::CreateOpenDialog() {
   OpenDialog->setFileMode(QFileDialog::AnyFile);
   // The filter entries read as written, without their patterns; Windows' own chooser there, Qt's
   // own elsewhere.
-  OpenDialog->setOptions(desktop::UsesSystemChooser()
-                             ? QFileDialog::HideNameFilterDetails
-                             : QFileDialog::DontUseNativeDialog |
-                                   QFileDialog::HideNameFilterDetails);
+  OpenDialog->setOptions(desktop::UsesSystemChooser() ? QFileDialog::HideNameFilterDetails
+                                                      : QFileDialog::DontUseNativeDialog |
+                                                            QFileDialog::HideNameFilterDetails);
   QStringList filters;
   for (const ChooserFilter& filter : ChooserFilters) {
     filters << FilterText(filter);

@@ -20,30 +20,6 @@ class QMenuBar;
 class QPushButton;
 class QStatusBar;
 
-// The program's two other windows as the main window reaches them: FindBtn shows and hides the
-// search window, HelpAbout shows the About window, and they go and come back with the main window
-// when it is minimised and restored. The program's window set implements it (TWindows) and makes
-// each window the first time it is asked for, then hands out the same one to the end of the run.
-class OtherWindows {
- public:
-  OtherWindows(const OtherWindows&) = delete;
-  OtherWindows& operator=(const OtherWindows&) = delete;
-
-  virtual QWidget& FindWindow() = 0;
-  // Puts the search window directly below the main window.
-  virtual void PlaceFindWindow() = 0;
-  virtual QWidget& AboutWindow() = 0;
-  // Called when the main window has been minimised (`minimised`) or restored: hides those of the
-  // two that are on show, and an open box or chooser, and shows again exactly those, at their
-  // places, without making either of the two the active window; the box or chooser comes back
-  // modal, in front and active. Makes neither window.
-  virtual void FollowMainWindow(bool minimised) = 0;
-
- protected:
-  OtherWindows() = default;
-  ~OtherWindows() = default;
-};
-
 // The main window: the current question, the row of picture buttons, the menu with its shortcuts
 // (which act from every window of the program) and the status line with the hint of whatever is
 // under the mouse pointer. It owns the viewer's state, runs the viewer's commands for its controls
@@ -55,10 +31,6 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   // `fs` must outlive the window.
   explicit TMainForm(questions::FileSystem& fs = questions::FileSystem::Native());
   ~TMainForm() override;
-
-  // Where FindBtn and HelpAbout find the two other windows; `windows` must outlive this window's
-  // use of them. Until it is set, both do nothing.
-  void SetOtherWindows(OtherWindows* windows);
 
   // Opens `path`, given on the command line or dropped (its bytes, see LocalPath.h), as FileOpen
   // opens the file that the chooser returns: Label3 names the path made absolute, a failure goes
@@ -119,6 +91,12 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   void ToBClick();
   void BitBtn1Click();
 
+ Q_SIGNALS:
+  // FindBtn asks for the search window: to be shown, or hidden when it is on show.
+  void FindWindowAsked();
+  // HelpAbout asks for the About window to be shown.
+  void AboutWindowAsked();
+
  private:
   void CreateControls();
   void ConnectControls();
@@ -127,20 +105,13 @@ class TMainForm final : public QMainWindow, public questions::ViewerWindow {
   // What the chooser offers next: the file `path` (absolute, its bytes) in its folder, with the
   // filter entry `filter`.
   void RememberChoice(const std::string& path, const QString& filter);
-  // The window manager minimises and restores only this window: the other two follow it.
-  void changeEvent(QEvent* event) override;
-  bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
-  void FollowWindowState();
 
   questions::ViewerState viewer_;
   QLabel* status_text_ = nullptr;
   HintTracker* hints_ = nullptr;
   BaseDrops* drops_ = nullptr;
-  OtherWindows* other_windows_ = nullptr;
   // Tells screen readers what the viewer's commands put on screen.
   accessibility::QuestionAnnouncer* announcer_ = nullptr;
-  // Whether the other windows were last told that this one is minimised.
-  bool minimised_ = false;
   // What the chooser offers: the folder, file name and filter entry of the last successful choice;
   // nothing until the chooser is first shown or a file is opened without it.
   struct ChooserState {

@@ -1,11 +1,18 @@
 #include "ui/Program.h"
 
-#include <QApplication>
+#include <vector>
 
+#include "ui/WindowFlow.h"
 #include "ui/desktop/Desktop.h"
 
 TWindows::TWindows(questions::FileSystem& fs) : MainForm(fs) {
-  MainForm.SetOtherWindows(this);
+  QObject::connect(&MainForm, &TMainForm::FindWindowAsked, &MainForm,
+                   [this] { ShowOrHideFindWindow(); });
+  QObject::connect(&MainForm, &TMainForm::AboutWindowAsked, &MainForm,
+                   [this] { ShowAboutWindow(); });
+  WindowFlow::Instance().SetMainWindow(MainForm, [this] {
+    return std::vector<QWidget*>{find_.get(), about_.get()};
+  });
 }
 
 TWindows::~TWindows() = default;
@@ -36,47 +43,25 @@ TForm2& TWindows::Form2() {
   return *about_;
 }
 
-QWidget& TWindows::FindWindow() {
-  return FFind();
-}
-
-void TWindows::PlaceFindWindow() {
-  FFind().PlaceFindWindow();
-}
-
-QWidget& TWindows::AboutWindow() {
-  return Form2();
-}
-
-void TWindows::FollowMainWindow(bool minimised) {
-  if (minimised) {
-    hidden_with_main_.clear();
-    for (QWidget* window :
-         {static_cast<QWidget*>(find_.get()), static_cast<QWidget*>(about_.get())}) {
-      if (window != nullptr && desktop::IsOnShow(*window)) {
-        window->hide();
-        hidden_with_main_.push_back(window);
-      }
-    }
-    // A box or the chooser goes too, whichever window it belongs to, and stays modal: one that
-    // belongs to the hidden search window would stay on screen alone (all six window managers),
-    // and KWin leaves one that belongs to the minimised main window on screen. One that the
-    // window manager minimised along (openbox) is left to it.
-    modal_with_main_ = QApplication::activeModalWidget();
-    if (modal_with_main_ != nullptr && desktop::IsOnShow(*modal_with_main_)) {
-      desktop::Withdraw(*modal_with_main_);
-    }
+void TWindows::ShowOrHideFindWindow() {
+  TFFind& find = FFind();
+  if (desktop::IsOnShow(find)) {
+    find.hide();
     return;
   }
-  for (QWidget* window : hidden_with_main_) {
-    // The restored main window stays the active one, unless a modal window came back with it.
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->show();
-    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  // Shown for the first time, it asks for its place before it is mapped as well: a window manager
+  // that finds no position asked for when it takes a window up places it itself (KWin 6, at the
+  // screen's left edge), and may do so after a request that comes just after the map.
+  if (find.windowHandle() == nullptr) {
+    find.PlaceFindWindow();
   }
-  hidden_with_main_.clear();
-  if (modal_with_main_ != nullptr && modal_with_main_ == QApplication::activeModalWidget()) {
-    desktop::ShowActive(*modal_with_main_);
+  desktop::ShowActive(find);
+  find.PlaceFindWindow();
+}
+
+void TWindows::ShowAboutWindow() {
+  TForm2& about = Form2();
+  if (!desktop::IsOnShow(about)) {
+    desktop::ShowActive(about);
   }
-  modal_with_main_ = nullptr;
 }

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 
+#include "ui/Timings.h"
 #include "ui/desktop/Native.h"
 
 namespace desktop {
@@ -212,7 +213,7 @@ class CompanionHints final : public QObject, public QAbstractNativeEventFilter {
       if (change->window == main_.winId() && change->atom == workspace) {
         // Once a window manager that moves the program's windows along (openbox, marco) has
         // moved this one too.
-        QTimer::singleShot(200, this, &CompanionHints::FollowMainWindow);
+        QTimer::singleShot(timings::CompanionFollowDelay, this, &CompanionHints::FollowMainWindow);
       }
     }
     return false;

@@ -38,6 +38,7 @@
 #include "ui/Boxes.h"
 #include "ui/Look.h"
 #include "ui/Program.h"
+#include "ui/TApplication.h"
 #include "ui/desktop/LocalPath.h"
 #include "ui/tests/TestMacros.h"
 

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "ui/Boxes.h"
 #include "ui/Program.h"
+#include "ui/TApplication.h"
 #include "ui/desktop/LocalPath.h"
 
 int main(int argc, char** argv) {

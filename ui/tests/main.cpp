@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/Boxes.h"
+#include "ui/TApplication.h"
 #include "ui/tests/WindowTests.h"
 
 namespace {
