@@ -485,14 +485,9 @@ class DesktopTest : public QObject, private WindowFixture {
   void theCompanionsStayOnTheMainWindowsWorkspace() {
     QFETCH(QString, shown);
     const unsigned root = x11::Root();
-    if (x11::Property32(root, "_NET_NUMBER_OF_DESKTOPS").value(0, 1) < 2) {
-      x11::AskWindowManager(root, "_NET_NUMBER_OF_DESKTOPS", 2, 0);
-      if (!QTest::qWaitFor(
-              [root] { return x11::Property32(root, "_NET_NUMBER_OF_DESKTOPS").value(0) >= 2; },
-              2000)) {
-        QSKIP("the window manager keeps a single workspace");
-      }
-    }
+    // As on a person's desktop, which the session sets up (scripts/with-x11.sh).
+    QVERIFY2(x11::Property32(root, "_NET_NUMBER_OF_DESKTOPS").value(0) >= 2,
+             "the session has a single workspace");
     const unsigned main = x11::WindowOf(&Main());
     const unsigned start = x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0);
     const unsigned other = start == 0 ? 1 : 0;
