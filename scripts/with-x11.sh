@@ -134,6 +134,11 @@ else
 fi
 export HOME="$logdir/home" XDG_CONFIG_HOME="$logdir/home/.config"
 mkdir -p "$XDG_CONFIG_HOME"
+# Two workspaces at least, as a person's desktop has: KWin starts with one where Plasma has set
+# none; the others start with four.
+if [ "$wm" = kwin ]; then
+  printf '[Desktops]\nNumber=2\nRows=1\n' >"$XDG_CONFIG_HOME/kwinrc"
+fi
 # A session bus of its own: mutter and KWin want one, and nothing reaches the user's.
 DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --nopidfile --print-address=1 \
   --address="unix:path=$XDG_RUNTIME_DIR/bus")

@@ -219,19 +219,17 @@ class CompanionHints final : public QObject, public QAbstractNativeEventFilter {
     return false;
   }
 
-  // Shows the window again on the main window's new workspace, by its property: a window moved
-  // there by a request while the user is on neither workspace stays unmapped when the user
-  // follows it (xfwm4).
+  // Moves the window to the main window's new workspace by a request, as a pager moves a window,
+  // minimised or not: the window manager keeps it throughout. Withdrawn and mapped again there,
+  // it was let go and taken up anew, and muffin without Cinnamon ended (its compositor's effects
+  // took the window still fading out for one on a workspace) when the user followed within the
+  // quarter of a second that the fading takes.
   void FollowMainWindow() {
-    if (!window_.isVisible() || OnMainWorkspace()) {
-      return;
+    const std::optional<std::uint32_t> main = Workspace(connection_, main_);
+    if (window_.isVisible() && main && !OnMainWorkspace()) {
+      // 1: an application's own request.
+      AskWindowManager(connection_, window_.winId(), "_NET_WM_DESKTOP", {*main, 1});
     }
-    window_.setAttribute(Qt::WA_ShowWithoutActivating);
-    window_.hide();
-    // Qt 6.4 took the window iconic on the other workspace for minimised, and would show it so.
-    window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
-    window_.show();
-    window_.setAttribute(Qt::WA_ShowWithoutActivating, false);
   }
 
   // Whether the window is on a workspace where the main window is on show, as far as the window

@@ -484,18 +484,10 @@ class DesktopTest : public QObject, private WindowFixture {
   // The main window moved to another workspace, and the user after it, as a pager does it.
   void theCompanionsStayOnTheMainWindowsWorkspace() {
     QFETCH(QString, shown);
-    if (!ThisWindowManager().switches_workspaces) {
-      QSKIP("the window manager is not to be switched to another workspace here");
-    }
     const unsigned root = x11::Root();
-    if (x11::Property32(root, "_NET_NUMBER_OF_DESKTOPS").value(0, 1) < 2) {
-      x11::AskWindowManager(root, "_NET_NUMBER_OF_DESKTOPS", 2, 0);
-      if (!QTest::qWaitFor(
-              [root] { return x11::Property32(root, "_NET_NUMBER_OF_DESKTOPS").value(0) >= 2; },
-              2000)) {
-        QSKIP("the window manager keeps a single workspace");
-      }
-    }
+    // As on a person's desktop, which the session sets up (scripts/with-x11.sh).
+    QVERIFY2(x11::Property32(root, "_NET_NUMBER_OF_DESKTOPS").value(0) >= 2,
+             "the session has a single workspace");
     const unsigned main = x11::WindowOf(&Main());
     const unsigned start = x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0);
     const unsigned other = start == 0 ? 1 : 0;
@@ -506,24 +498,18 @@ class DesktopTest : public QObject, private WindowFixture {
     // 2: a pager's request, the user's own.
     x11::AskWindowManager(main, "_NET_WM_DESKTOP", other, 2);
     QTRY_COMPARE(x11::Property32(main, "_NET_WM_DESKTOP").value(0), other);
+    // The user sees it go, then follows it.
+    QTRY_VERIFY(!x11::IsOnScreen(main));
     if (shown == QLatin1String("both")) {
       // Off the screen there, and iconic under five of the six window managers, the main window
-      // is not minimised: the companions are not hidden with it.
-      QTRY_VERIFY(!x11::IsOnScreen(main));
-      // The time it takes the window manager to tell the state and the program to follow it.
+      // is not minimised: the companions are not hidden with it, in the time it takes the window
+      // manager to tell the state and the program to follow it.
       QTest::qWait(300);
       QVERIFY(!desktop::IsMinimised(Main()));
       QVERIFY(Find().isVisible() && About().isVisible());
     }
-    // Asked again when a window manager busy with the move drops the request (muffin).
-    for (int ask = 0; ask < 6 && x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0) != other;
-         ++ask) {
-      x11::AskWindowManager(root, "_NET_CURRENT_DESKTOP", other, 0);
-      static_cast<void>(QTest::qWaitFor(
-          [root, other] { return x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0) == other; },
-          500));
-    }
-    QCOMPARE(x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0), other);
+    x11::AskWindowManager(root, "_NET_CURRENT_DESKTOP", other, 0);
+    QTRY_COMPARE(x11::Property32(root, "_NET_CURRENT_DESKTOP").value(0), other);
     x11::Activate(main);
     QTRY_COMPARE(x11::ActiveWindow(), main);
     QTRY_COMPARE(QApplication::activeWindow(), &Main());

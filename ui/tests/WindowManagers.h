@@ -34,10 +34,6 @@ struct WindowManagerTraits {
   // Whether it puts a window-menu button of its own at the left end of every title bar, where
   // others put the window's icon, whatever the window asks for (muffin).
   bool draws_menu_button = false;
-  // Whether the window tests may switch its workspaces as a pager does: marco and muffin under
-  // Xvfb, without a compositor, take up no newly mapped window of the session, or do not
-  // activate it, once they have switched workspaces, and every later test would fail.
-  bool switches_workspaces = true;
 };
 
 // The window manager of this session; one not listed has an empty name.
