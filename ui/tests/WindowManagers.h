@@ -38,6 +38,12 @@ struct WindowManagerTraits {
   // Xvfb, without a compositor, take up no newly mapped window of the session, or do not
   // activate it, once they have switched workspaces, and every later test would fail.
   bool switches_workspaces = true;
+  // Whether the main window, minimised while a box or the chooser over it is active and the
+  // search window is on show, comes back of itself with the modal window, a moment later (0.1 s,
+  // up to 1.6 s on a busy machine): mutter 43 minimises the main window with the modal one and
+  // focuses the search window, which the modal window blocks; Qt hands the focus on to the modal
+  // window, and mutter restores it and then its owner.
+  bool restores_main_under_modal = false;
 };
 
 // The window manager of this session; one not listed has an empty name.

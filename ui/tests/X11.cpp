@@ -159,6 +159,30 @@ unsigned ActiveWindow() {
   return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
 }
 
+unsigned KeyboardFocus() {
+  const Owned<xcb_get_input_focus_reply_t> focus(
+      xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr),
+      &std::free);
+  if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
+    return 0;
+  }
+  // Up to the child of the root, or of the window manager's frame: the window that carries
+  // WM_STATE.
+  for (xcb_window_t window = focus->focus; window != XCB_NONE && window != Root();) {
+    if (!Property32(window, "WM_STATE").isEmpty()) {
+      return window;
+    }
+    const Owned<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), window), nullptr),
+        &std::free);
+    if (!tree) {
+      break;
+    }
+    window = tree->parent;
+  }
+  return focus->focus;
+}
+
 QString WmState(unsigned window) {
   const QList<unsigned> state = Property32(window, "WM_STATE");
   switch (state.value(0)) {
