@@ -78,8 +78,9 @@ class DesktopTest : public QObject, private WindowFixture {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (name == QLatin1String("search")) {
       // The find button activates the window once it is mapped; a request to the window manager
-      // before that would be undone by the activation.
-      QVERIFY(QTest::qWaitForWindowActive(&window));
+      // before that would be undone by the activation. Active for the program too: Qt keeps a
+      // window just hidden its focus window until it hears that the window lost the focus.
+      ExpectActive(&window);
       QTRY_COMPARE(FindCorner(), BelowMain());
     }
     QTRY_COMPARE(x11::WmState(x11::WindowOf(&window)), QStringLiteral("Normal"));
