@@ -78,8 +78,9 @@ class DesktopTest : public QObject, private WindowFixture {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (name == QLatin1String("search")) {
       // The find button activates the window once it is mapped; a request to the window manager
-      // before that would be undone by the activation.
-      QVERIFY(QTest::qWaitForWindowActive(&window));
+      // before that would be undone by the activation. Active for the program too: Qt keeps a
+      // window just hidden its focus window until it hears that the window lost the focus.
+      ExpectActive(&window);
       QTRY_COMPARE(FindCorner(), BelowMain());
     }
     QTRY_COMPARE(x11::WmState(x11::WindowOf(&window)), QStringLiteral("Normal"));
@@ -429,11 +430,11 @@ class DesktopTest : public QObject, private WindowFixture {
       ExpectModalActive(modal);
       const unsigned id = x11::WindowOf(modal);
       QVERIFY(MinimiseByWindowManager(main));
-      // A window manager may undo the minimising of a window whose own modal window is active
-      // (xfwm4, mutter, muffin): then the program is on screen as before.
-      const bool undone = from != QLatin1String("search") &&
-                          QTest::qWaitFor([main] { return x11::IsOnScreen(main); }, 1000);
-      if (!undone) {
+      // Under some window managers the main window comes back at once with its own modal window:
+      // then the program is on screen as before, and there is nothing on the task bar to click.
+      if (from != QLatin1String("search") && ThisWindowManager().restores_main_under_modal) {
+        QTRY_VERIFY(x11::IsOnScreen(main));
+      } else {
         for (QWidget* window :
              {static_cast<QWidget*>(&Main()), static_cast<QWidget*>(&Find()), modal}) {
           QTRY_VERIFY2(!x11::IsOnScreen(x11::WindowOf(window)), qPrintable(window->windowTitle()));
@@ -441,9 +442,9 @@ class DesktopTest : public QObject, private WindowFixture {
         // Nothing comes back of itself.
         QTest::qWait(500);
         QVERIFY(!x11::IsOnScreen(id));
+        // A click on the task-bar entry.
+        x11::Activate(main);
       }
-      // A click on the task-bar entry.
-      x11::Activate(main);
       QTRY_VERIFY(x11::IsOnScreen(main));
       QTRY_VERIFY(x11::IsOnScreen(find));
       QTRY_VERIFY(x11::IsOnScreen(id));

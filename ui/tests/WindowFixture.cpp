@@ -66,11 +66,15 @@ void WindowFixture::ExpectActive(QWidget* window) {
   QTRY_COMPARE(QApplication::activeWindow(), window);
   QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
   QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(window));
+  QTRY_COMPARE(x11::KeyboardFocus(), x11::WindowOf(window));
 }
 
 void WindowFixture::ExpectModalActive(QWidget* modal) {
   QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(modal));
   QTRY_COMPARE(QGuiApplication::focusWindow(), modal->windowHandle());
+  // Qt keeps a modal window its focus window while the window manager focuses a window that it
+  // blocks, and hands the focus back to it.
+  QTRY_COMPARE(x11::KeyboardFocus(), x11::WindowOf(modal));
 }
 
 void WindowFixture::StopProgram() {

@@ -34,6 +34,12 @@ struct WindowManagerTraits {
   // Whether it puts a window-menu button of its own at the left end of every title bar, where
   // others put the window's icon, whatever the window asks for (muffin).
   bool draws_menu_button = false;
+  // Whether the main window, minimised while a box or the chooser over it is active and the
+  // search window is on show, comes back of itself with the modal window, a moment later (0.1 s,
+  // up to 1.6 s on a busy machine): mutter 43 minimises the main window with the modal one and
+  // focuses the search window, which the modal window blocks; Qt hands the focus on to the modal
+  // window, and mutter restores it and then its owner.
+  bool restores_main_under_modal = false;
 };
 
 // The window manager of this session; one not listed has an empty name.

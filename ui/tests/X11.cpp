@@ -159,6 +159,30 @@ unsigned ActiveWindow() {
   return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
 }
 
+unsigned KeyboardFocus() {
+  const Owned<xcb_get_input_focus_reply_t> focus(
+      xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr),
+      &std::free);
+  if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) {
+    return 0;
+  }
+  // Up to the child of the root, or of the window manager's frame: the window that carries
+  // WM_STATE.
+  for (xcb_window_t window = focus->focus; window != XCB_NONE && window != Root();) {
+    if (!Property32(window, "WM_STATE").isEmpty()) {
+      return window;
+    }
+    const Owned<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), window), nullptr),
+        &std::free);
+    if (!tree) {
+      break;
+    }
+    window = tree->parent;
+  }
+  return focus->focus;
+}
+
 QString WmState(unsigned window) {
   const QList<unsigned> state = Property32(window, "WM_STATE");
   switch (state.value(0)) {
@@ -259,9 +283,46 @@ void Minimise(unsigned window) {
   AskWindowManager(window, "WM_CHANGE_STATE", 3, 0);
 }
 
+namespace {
+
+// The X server's time now: that of a property change on a window of a connection of its own,
+// whose events nobody else reads.
+xcb_timestamp_t ServerTime() {
+  xcb_connection_t* own = xcb_connect(nullptr, nullptr);
+  xcb_timestamp_t time = XCB_CURRENT_TIME;
+  if (xcb_connection_has_error(own) == 0) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own)).data;
+    const xcb_window_t window = xcb_generate_id(own);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(own, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    xcb_change_property(own, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    xcb_flush(own);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(own)) {
+      const bool told = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+      if (told) {
+        time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+      }
+      std::free(event);
+      if (told) {
+        break;
+      }
+    }
+    xcb_destroy_window(own, window);
+  }
+  xcb_disconnect(own);
+  return time;
+}
+
+}  // namespace
+
 void Activate(unsigned window) {
-  // 2: from a pager, the user's own choice.
-  AskWindowManager(window, "_NET_ACTIVE_WINDOW", 2, XCB_CURRENT_TIME);
+  // 2: from a pager, the user's own choice, with the time of the click on it, as a pager sends
+  // it: at the current time, which mutter and muffin take as the time when they get round to the
+  // request, a busy window manager may date the click after the user's next key, and then take
+  // what the program asks for at that key for an older request and refuse it.
+  AskWindowManager(window, "_NET_ACTIVE_WINDOW", 2, ServerTime());
 }
 
 void ClickAt(const QPoint& point) {

@@ -46,8 +46,13 @@ QList<unsigned> ClientWindowsNamed(const QString& title);
 // The windows that the window manager manages, from the bottom of its stacking order to the top
 // (_NET_CLIENT_LIST_STACKING).
 QList<unsigned> Stacking();
-// The window the window manager calls active (_NET_ACTIVE_WINDOW).
+// The window the window manager calls active (_NET_ACTIVE_WINDOW). A window manager may tell it
+// only once it has heard back of the focus it gave (mutter): the keyboard focus may be elsewhere
+// by then.
 unsigned ActiveWindow();
+// The top-level window that has the X server's keyboard focus, where a key pressed now goes:
+// the focus window itself when it is not below a top-level one; 0 for none.
+unsigned KeyboardFocus();
 // The ICCCM state the window manager gives `window`: "Normal", "Iconic" or "Withdrawn" (also
 // when it has no WM_STATE).
 QString WmState(unsigned window);
