@@ -71,7 +71,9 @@ cleanup() {
 trap cleanup EXIT
 
 speech=$work/speech.txt
+orca_log=$work/orca.out
 : >"$speech"
+: >"$orca_log"
 # speech-dispatcher with one output module, which writes each text it is given as a line. It wants
 # a sound device all the same: ALSA's null device, since without one the module hangs.
 mkdir -p "$work/speechd/modules" "$work/home/.config" "$work/home/.local/share"
@@ -122,27 +124,60 @@ report() {
   tail -n 20 "$work"/speech-dispatcher.log "$work"/textlog.log 2>/dev/null | cut -c1-200 >&2 || true
   echo "orca-test: speech-dispatcher's output:" >&2
   tail -n 20 "$work/speechd.out" 2>/dev/null | cut -c1-200 >&2 || true
-  echo "orca-test: the end of Orca's output:" >&2
-  tail -n 20 "$work/orca.out" 2>/dev/null | cut -c1-200 >&2 || true
-  echo "orca-test: the end of Orca's debug output:" >&2
-  tail -n 60 "$work/orca-debug.txt" 2>/dev/null | cut -c1-200 >&2 || true
+  echo "orca-test: the end of Orca's output, with its debug output:" >&2
+  tail -n 80 "$orca_log" 2>/dev/null | tr -d '\r' | cut -c1-200 >&2 || true
   exit 1
 }
 # Whether Orca has said something that matches the extended regular expression `pattern` since
 # the last next_words.
 said_since=0
 said() { tail -n +$((said_since + 1)) "$speech" | tr '\n' ' ' | grep -Eq -- "$1"; }
-# Waits, at most `seconds`, until Orca has said that.
+# What Orca 48 began to say and then stopped itself, in its handling of one key press, since the
+# last next_words, one utterance a line, as its debug output has it. Orca takes a key press in by
+# asking the program whether the window it knew is still the active one; when the program has
+# answered the key by then (a window opened), Orca first speaks the new active window and then,
+# for the same press, interrupts whatever it is saying, as it does for every key pressed. What it
+# began to say there is the program's, letter for letter, cut by Orca alone; a cut from anywhere
+# else (a focus moved, another announcement, a key echoed) is not taken.
+debug_since=0
+cut_by_orca() {
+  tail -n +$((debug_since + 1)) "$orca_log" | tr -d '\r' | awk '
+    /INPUT EVENT MANAGER: Updating window and active window to/ { window = 1; key = 0; n = 0; next }
+    !window { next }
+    /START PRIORITY-|vvvvv PROCESS ATSPI_KEY_RELEASED_EVENT/ { window = 0; next }
+    /vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT/ { key = 1; next }
+    !key && /^[0-9:.]+ - SPEECH OUTPUT: \x27/ {
+      text = $0
+      sub(/^[0-9:.]+ - SPEECH OUTPUT: \x27/, "", text)
+      sub(/\x27 \{[^{]*\{.*$/, "", text)
+      said[++n] = text
+      next
+    }
+    key && /DEFAULT: Interrupting presentation/ {
+      for (i = 1; i <= n; i++) print said[i]
+      window = 0
+    }'
+}
+# Waits, at most `seconds`, until Orca has said that, or had begun to say it when it cut itself
+# short as above (and says so).
 hear() {
   local pattern=$1 seconds=${2:-20}
   for _ in $(seq 1 $((seconds * 10))); do
     said "$pattern" && return 0
+    if cut_by_orca | tr '\n' ' ' | grep -Eq -- "$pattern"; then
+      echo "orca-test: Orca began to say, and cut short in its handling of the key pressed:" \
+        "$pattern"
+      return 0
+    fi
     sleep 0.1
   done
   report "not heard within $seconds s: $pattern"
 }
 # From now on, only what Orca says next counts.
-next_words() { said_since=$(wc -l <"$speech"); }
+next_words() {
+  said_since=$(wc -l <"$speech")
+  debug_since=$(wc -l <"$orca_log")
+}
 keys() { xdotool key --delay 250 "$@"; }
 
 # How long speech-dispatcher and Orca may each take to come up: far more than the second or so
@@ -163,8 +198,9 @@ for _ in $(seq 1 $((start_limit * 10))); do
 done
 answers "$work/speechd.sock" || report "speech-dispatcher did not come up within $start_limit s"
 
-# Starts Orca, and waits until it says it is on. Orca writes its debug output as it goes only on a
-# terminal.
+# Starts Orca, and waits until it says it is on. Orca writes its debug output line by line only to
+# a terminal (to a file in blocks, whose last one a failure never saw): to the one that `script`
+# gives it, which goes to orca_log with the rest of its output.
 start_orca() {
   local others
   # Orca does not start while another Orca of this user runs, in any session of the machine
@@ -176,7 +212,7 @@ start_orca() {
   done
   [ -z "$others" ] || report "another Orca of this user still runs after $start_limit s: $others"
   next_words
-  script -qfec "exec orca --debug-file=$work/orca-debug.txt" /dev/null >"$work/orca.out" 2>&1 &
+  script -qfec "exec orca --debug-file=/dev/stdout" /dev/null >"$orca_log" 2>&1 &
   orca_pid=$!
   pids+=("$orca_pid")
   for _ in $(seq 1 $((start_limit * 10))); do
