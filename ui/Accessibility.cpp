@@ -12,6 +12,8 @@
 #include <QAccessibleAnnouncementEvent>
 #endif
 
+#include "ui/Timings.h"
+
 namespace accessibility {
 
 namespace {
@@ -41,20 +43,16 @@ void GiveRole(QWidget& widget, QAccessible::Role role) {
 }
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// How many notifications a window keeps: a screen reader asks for a notification's name when it
-// comes to the event, which under load is after later announcements have been made.
-constexpr int KeptNotifications = 16;
-
 // A new notification of `window` named `text`: an empty child that is shown and hidden again at
 // once, and which screen readers read when it is shown (Orca: "notification" and its name). Each
 // announcement has its own, which keeps its name: one object renamed for the next announcement
 // would be read with the later text by a screen reader that is behind. The oldest beyond
-// KeptNotifications go.
+// timings::KeptNotifications go.
 QWidget& NewNotifier(QWidget& window, const QString& text) {
   constexpr char Name[] = "accessibilityNotifier";
   const QList<QWidget*> kept =
       window.findChildren<QWidget*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
-  for (qsizetype i = 0; i + KeptNotifications <= kept.size(); ++i) {
+  for (qsizetype i = 0; i + timings::KeptNotifications <= kept.size(); ++i) {
     delete kept[i];
   }
   auto* notifier = new QWidget(&window);

@@ -22,8 +22,8 @@ inline constexpr int HandBackTries = 3;
 
 // How long a companion window waits, after the main window went to another workspace, before it
 // looks whether it is there too: a window manager that moves the program's windows along (openbox,
-// marco) has moved it by then; where it is not, the companion is shown again there (xfwm4 leaves a
-// window moved by request while the user is on neither workspace unmapped).
+// marco) has moved it by then; where it is not, the companion asks to be moved there, as a pager
+// asks.
 inline constexpr std::chrono::milliseconds CompanionFollowDelay{200};
 
 // How often the search window asks again for its place below the main window when the window
@@ -36,5 +36,10 @@ inline constexpr int FindWindowPlacings = 5;
 // frames), and KWin, now and then, places it itself after what the box asked (in the screen's
 // corner).
 inline constexpr int BoxPlacings = 5;
+
+// How many notifications of its own a window keeps for screen readers under Qt before 6.8 (Debian
+// 12), which has no announcement event: a screen reader asks for a notification's name when it
+// comes to the event, which under load is after later announcements have been made (Orca 43).
+inline constexpr int KeptNotifications = 16;
 
 }  // namespace timings
