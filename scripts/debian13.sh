@@ -5,14 +5,15 @@
 # The test command calls it on Debian 12; run as root (or it asks sudo).
 #
 # The system is made with debootstrap from the package registry, in /var/cache/tiveron-viewer/
-# debian13, and kept for the next run once a stamp beside it says that it was made completely;
-# scripts/deps.sh installs in it what the project needs. Each run has a mount namespace of its own,
-# in which /proc, /sys, /dev, /dev/pts and the repository (at the same path) are bound into the
-# system, and the tests a network namespace of their own: X clients find a display by an abstract
-# socket, which belongs to the network namespace, so that the displays of the tests in there
-# cannot meet the ones of this machine. Everything the run started is stopped and everything it
-# mounted is unmounted when it ends, also when it fails or is interrupted. One run at a time uses
-# the system; another waits.
+# debian13 (VIEWER_CACHE names another folder instead of /var/cache/tiveron-viewer, for a run beside
+# another with a system of its own), and kept for the next run once a stamp beside it says that it
+# was made completely; scripts/deps.sh installs in it what the project needs. Each run has a mount
+# namespace of its own, in which /proc, /sys, /dev, /dev/pts and the repository (at the same path)
+# are bound into the system, and the tests a network namespace of their own: X clients find a
+# display by an abstract socket, which belongs to the network namespace, so that the displays of the
+# tests in there cannot meet the ones of this machine. Everything the run started is stopped and
+# everything it mounted is unmounted when it ends, also when it fails or is interrupted. One run at
+# a time uses the system; another waits.
 #
 #   debian13.sh                  the test command, in the system
 #   debian13.sh --run CMD [ARG]  the packages (scripts/deps.sh), then CMD alone, in the system
@@ -21,7 +22,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-cache=/var/cache/tiveron-viewer
+cache=${VIEWER_CACHE:-/var/cache/tiveron-viewer}
 system=$cache/debian13
 stamp=$cache/debian13.complete
 mark=$cache/.made-by-tiveron-viewer-tests

@@ -403,6 +403,9 @@ class ModalWindowTest : public QObject, private WindowFixture {
         choosers << chooser;
         QTest::keyClick(chooser, Qt::Key_Escape);
       });
+      // A shortcut works in the active window: the second F2 waits, as a person does, until the
+      // main window is active again, which Qt learns of a moment after the chooser has gone.
+      ExpectActive(&Main());
       QTest::keyClick(&Main(), Qt::Key_F2);
       QTRY_COMPARE(choosers.size(), i + 1);
       QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
@@ -466,6 +469,7 @@ class ModalWindowTest : public QObject, private WindowFixture {
       chooser->selectNameFilter(chooser->nameFilters().value(chosen ? 0 : 1));
       QTest::keyClick(name, Qt::Key_Escape);
     });
+    ExpectActive(&Main());
     QTest::keyClick(&Main(), Qt::Key_F2);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
     QTRY_COMPARE(boxes_->choosers_seen, 2);
@@ -475,7 +479,8 @@ class ModalWindowTest : public QObject, private WindowFixture {
       take(AsChooser(modal));
       QTest::keyClick(modal, Qt::Key_Escape);
     });
-    PressShortcut(&Main(), Qt::Key_F2);
+    ExpectActive(&Main());
+    QTest::keyClick(&Main(), Qt::Key_F2);
     QTRY_VERIFY(!offered.filter.isEmpty());
     QCOMPARE(offered.folder, first.folder);
     QCOMPARE(offered.name, first.name);
@@ -522,9 +527,14 @@ class ModalWindowTest : public QObject, private WindowFixture {
         if (expected == Minimise::WithOwner && window == QLatin1String("main") &&
             QTest::qWaitFor([main] { return x11::WmState(main) == QLatin1String("Iconic"); })) {
           QTest::qWait(500);
-          QVERIFY(!x11::IsOnScreen(id));
-          // A click on the task-bar entry.
-          x11::Activate(main);
+          // Asked to minimise a window a few milliseconds after it had shown it, KWin 6 now and
+          // then showed it and its owner again at once, unasked; then the user has both back.
+          // What the program must not do is bring the modal window back alone.
+          if (!x11::IsOnScreen(main)) {
+            QVERIFY(!x11::IsOnScreen(id));
+            // A click on the task-bar entry.
+            x11::Activate(main);
+          }
         }
         QTRY_COMPARE(x11::WmState(id), QStringLiteral("Normal"));
       }

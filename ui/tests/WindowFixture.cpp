@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 #include <QWindow>
 #include <QtMath>
 #include <filesystem>
@@ -62,19 +64,54 @@ QPoint WindowFixture::BelowMain() {
   return {main.left(), main.bottom() + 1};
 }
 
+namespace {
+
+// Where Qt and the X server have the focus, with `expected`, for a failure's message.
+QString FocusState(const QWidget* expected) {
+  const QWidget* active = QApplication::activeWindow();
+  const QWindow* focus = QGuiApplication::focusWindow();
+  return QStringLiteral(
+             "expected %1 (0x%2); Qt's active window: %3, its focus window: %4; the "
+             "window manager's active window: 0x%5; the keyboard in: 0x%6")
+      .arg(QString::fromLatin1(expected->metaObject()->className()))
+      .arg(x11::WindowOf(expected), 0, 16)
+      .arg(active != nullptr ? QString::fromLatin1(active->metaObject()->className())
+                             : QStringLiteral("none"))
+      .arg(focus != nullptr ? focus->objectName() : QStringLiteral("none"))
+      .arg(x11::ActiveWindow(), 0, 16)
+      .arg(x11::KeyboardFocus(), 0, 16);
+}
+
+}  // namespace
+
 void WindowFixture::ExpectActive(QWidget* window) {
-  QTRY_COMPARE(QApplication::activeWindow(), window);
-  QTRY_COMPARE(QGuiApplication::focusWindow(), window->windowHandle());
-  QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(window));
-  QTRY_COMPARE(x11::KeyboardFocus(), x11::WindowOf(window));
+  // All at once: on the way, while the window manager and Qt still move the focus, each of them
+  // may hold for a moment alone.
+  const auto holds = [window] {
+    return QApplication::activeWindow() == window &&
+           QGuiApplication::focusWindow() == window->windowHandle() &&
+           x11::ActiveWindow() == x11::WindowOf(window) &&
+           x11::KeyboardFocus() == x11::WindowOf(window);
+  };
+  // Once, at the first moment they hold: the window manager may move its own record of the
+  // active window away and back while it takes in the program's hand-back (KWin 6), and Qt's
+  // loop would ask once more after that moment.
+  QVERIFY2(QTest::qWaitFor(holds), qPrintable(FocusState(window)));
 }
 
 void WindowFixture::ExpectModalActive(QWidget* modal) {
-  QTRY_COMPARE(x11::ActiveWindow(), x11::WindowOf(modal));
-  QTRY_COMPARE(QGuiApplication::focusWindow(), modal->windowHandle());
+  // The program has seen its window on screen, as a person has before acting on it: Qt asks the
+  // window manager to activate a new window only then, and that request, arriving after the
+  // person's next act (a minimising, say), would undo it.
+  QTRY_VERIFY(modal->windowHandle() != nullptr && modal->windowHandle()->isExposed());
   // Qt keeps a modal window its focus window while the window manager focuses a window that it
   // blocks, and hands the focus back to it.
-  QTRY_COMPARE(x11::KeyboardFocus(), x11::WindowOf(modal));
+  const auto holds = [modal] {
+    return x11::ActiveWindow() == x11::WindowOf(modal) &&
+           QGuiApplication::focusWindow() == modal->windowHandle() &&
+           x11::KeyboardFocus() == x11::WindowOf(modal);
+  };
+  QVERIFY2(QTest::qWaitFor(holds), qPrintable(FocusState(modal)));
 }
 
 void WindowFixture::StopProgram() {

@@ -52,11 +52,11 @@ class WindowFixture {
   // active, and what the program computes from its idea of the place (a control's place on the
   // screen) would go by the one before.
   [[nodiscard]] static bool KnowsItsPlace(const QWidget& window);
-  // Waits until `window` is active for Qt and for the window manager alike, and has the keyboard
-  // focus, where a key pressed next goes.
+  // Waits until `window` is, at one moment, active for Qt and for the window manager alike, and
+  // has the keyboard focus, where a key pressed next goes.
   static void ExpectActive(QWidget* window);
-  // Waits until the window manager has framed and activated the modal window `modal`, and it has
-  // the keyboard focus.
+  // Waits until the program has seen the modal window `modal` on screen and, at one moment, the
+  // window manager has activated it and it has the keyboard focus.
   static void ExpectModalActive(QWidget* modal);
 
   TMainForm& Main() { return windows_->MainForm; }
