@@ -100,9 +100,7 @@ void WindowFixture::ExpectActive(QWidget* window) {
 }
 
 void WindowFixture::ExpectModalActive(QWidget* modal) {
-  // The program has seen its window on screen, as a person has before acting on it: Qt asks the
-  // window manager to activate a new window only then, and that request, arriving after the
-  // person's next act (a minimising, say), would undo it.
+  // The program has seen its window on screen, as a person has before acting on it.
   QTRY_VERIFY(modal->windowHandle() != nullptr && modal->windowHandle()->isExposed());
   // Qt keeps a modal window its focus window while the window manager focuses a window that it
   // blocks, and hands the focus back to it.
